@@ -1,0 +1,22 @@
+#include "Engine/Random.h"
+
+namespace Engine {
+
+// Written out rather than through std distributions, whose sequences may differ between
+// standard libraries; a seed must give the same battle everywhere.
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    std::uint64_t draw = (static_cast<std::uint64_t>(_engine()) << 32) | _engine();
+    return static_cast<int>(min + static_cast<std::int64_t>(draw % span));
+}
+
+float Random::Value() {
+    return static_cast<float>(_engine() / 4294967295.0);
+}
+
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
+
+}  // namespace Engine
