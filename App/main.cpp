@@ -1,6 +1,144 @@
-#include <cstdio>
+// tolvar: the game's executable. Opens the player's data folder, the preferences and the log,
+// starts the video and audio back ends and runs the frame loop.
 
-int main() {
-    std::puts("tolvar");
-    return 0;
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "App/TitleScene.h"
+#include "Engine/Audio/SdlAudio.h"
+#include "Engine/Audio/SilentAudio.h"
+#include "Engine/Host.h"
+#include "Engine/Log.h"
+#include "Engine/Paths.h"
+#include "Engine/Video/Video.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;  // -1: until the window closes
+    std::string screenshot;
+    std::string dataDir;
+    std::optional<std::uint32_t> seed;
+};
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// True when there is nowhere to show a window. SDL would otherwise fall back to a driver that
+// shows nothing (offscreen, dummy) and the game would run unseen; an SDL_VIDEODRIVER chosen by
+// the user is taken as meant.
+bool NowhereToShow() {
+    if (HasDisplay()) return false;
+    if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen && *chosen) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return true;
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return driver == "offscreen" || driver == "dummy";
+}
+
+std::shared_ptr<Engine::IKeyValueStore> OpenStore(const std::filesystem::path& file) {
+    try {
+        return std::make_shared<Engine::SqliteStore>(file.string());
+    } catch (const std::exception& e) {
+        // The file is left alone so nothing saved is lost; this run keeps its settings in memory.
+        Engine::Log::Error(std::string("preferences unavailable, not saving this run: ") + e.what());
+        return std::make_shared<Engine::MemoryStore>();
+    }
+}
+
+int Run(const Options& options) {
+    std::filesystem::path dataDir =
+        options.dataDir.empty() ? Engine::DefaultDataDirectory() : std::filesystem::path(options.dataDir);
+    if (!Engine::EnsureDirectory(dataDir)) {
+        std::fprintf(stderr, "tolvar: cannot create the data folder %s\n", dataDir.string().c_str());
+        return 1;
+    }
+    if (!Engine::Log::OpenFile((dataDir / "tolvar.log").string()))
+        Engine::Log::Warning("cannot open the log file in " + dataDir.string());
+    Engine::Log::Info("Tolvar " TOLVAR_VERSION " starting; data in " + dataDir.string());
+
+    Engine::Resources resources(Engine::Resources::DefaultRoot());
+    std::shared_ptr<Engine::IVideo> video;
+    if (options.headless) {
+        video = Engine::CreateHeadlessVideo(resources, {.width = 1920, .height = 1080});
+        if (!video) return 1;
+    } else {
+        std::string error = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+        if (!NowhereToShow()) video = Engine::CreateWindowVideo(resources, {}, &error);
+        if (!video) {
+            std::fprintf(stderr, "tolvar: %s\n", error.c_str());
+            std::fprintf(stderr, "tolvar: use --headless, or run under a display / xvfb-run\n");
+            return 2;
+        }
+    }
+
+    Engine::HostOptions hostOptions;
+    hostOptions.storage = OpenStore(dataDir / "prefs.sqlite3");
+    hostOptions.dataDirectory = dataDir;
+    hostOptions.assetsRoot = resources.Root();
+    hostOptions.seed = options.seed ? *options.seed : std::random_device{}();
+    // Headless runs are for automation and have no one to listen.
+    hostOptions.audio = options.headless ? std::make_shared<Engine::SilentAudio>(resources)
+                                         : Engine::CreateAudio(resources);
+    Engine::Host host(hostOptions);
+    host.SetVideo(video);
+
+    Tolvar::RegisterTitleScene(host.GetWorld());
+    host.GetWorld().LoadScene(Tolvar::TitleSceneName);
+
+    bool shotTaken = false;
+    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        Uint64 start = SDL_GetTicks64();
+        if (!options.screenshot.empty() && frame == options.frames - 1) {
+            video->RequestScreenshot(options.screenshot);
+            shotTaken = true;
+        }
+        host.Frame();
+        auto& input = host.GetInput();
+        if (input.QuitRequested() || input.KeyPressed(SDLK_ESCAPE)) break;
+        if (!video->IsHeadless()) {
+            int fps = host.GetLoop().TargetFrameRate();
+            Uint64 budget = fps > 0 ? 1000u / static_cast<Uint64>(fps) : 0;
+            Uint64 spent = SDL_GetTicks64() - start;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>(budget - spent));
+        }
+    }
+    if (!options.screenshot.empty() && !shotTaken) {
+        // Quit before the last planned frame: draw one more for the picture.
+        video->RequestScreenshot(options.screenshot);
+        host.Frame();
+    }
+    bool shotOk = options.screenshot.empty() || std::filesystem::exists(options.screenshot);
+    if (!shotOk) std::fprintf(stderr, "tolvar: the screenshot %s was not written\n", options.screenshot.c_str());
+    Engine::Log::Info("Tolvar stopping");
+    return shotOk ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tolvar, a 2D real-time strategy game"};
+    Options options;
+    std::uint32_t seed = 0;
+    app.add_flag("--headless", options.headless, "Run without a window (off-screen drawing, no sound)");
+    app.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder for preferences and the log (default $XDG_DATA_HOME/tolvar or ~/.local/share/tolvar)");
+    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
+    CLI11_PARSE(app, argc, argv);
+    if (*seedOption) options.seed = seed;
+
+    int rc = Run(options);
+    Engine::Log::CloseFile();
+    SDL_Quit();
+    return rc;
 }

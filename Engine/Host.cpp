@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "Engine/Audio/SilentAudio.h"
 #include "Engine/Log.h"
+#include "Engine/Video/Video.h"
 
 namespace Engine {
 
@@ -16,14 +18,18 @@ Host::Host(HostOptions options)
       _random(options.seed),
       _storage(options.storage ? options.storage : std::make_shared<MemoryStore>()),
       _resources(options.assetsRoot.empty() ? Resources::DefaultRoot() : options.assetsRoot),
-      _dataDirectory(options.dataDirectory) {
+      _dataDirectory(options.dataDirectory),
+      _audio(options.audio ? options.audio : std::make_shared<SilentAudio>(_resources)) {
     _previous = g_current;
     g_current = this;
+    _world = std::make_unique<World>(_resources);
 }
 
 Host::~Host() {
     // Pending delays die with the loop, while this host is still current for their coroutines.
     _hooks.clear();
+    // Objects go first: their OnDestroy may still use the loop, audio and storage.
+    _world.reset();
     _loop.reset();
     g_current = _previous;
 }
@@ -32,6 +38,12 @@ Host& Host::Current() {
     if (!g_current) throw std::logic_error("no engine host");
     return *g_current;
 }
+
+void Host::SetAudio(std::shared_ptr<IAudio> audio) {
+    _audio = audio ? std::move(audio) : std::make_shared<SilentAudio>(_resources);
+}
+
+void Host::SetVideo(std::shared_ptr<IVideo> video) { _video = std::move(video); }
 
 bool Host::HasCurrent() { return g_current != nullptr; }
 
@@ -55,6 +67,18 @@ void Host::Frame() {
         } catch (...) {
             Log::Exception(std::current_exception());
         }
+    }
+    if (_video) _video->PollEvents(_input);
+    _input.BeginFrame();
+    double dt = _loop->DeltaTime();
+    _world->ProcessSceneLoads();
+    _world->Update(dt);
+    _world->LateUpdate(dt);
+    _world->FlushDestroyed();
+    if (_video) {
+        _video->BeginFrame();
+        _world->Render(*_video);
+        _video->Present();
     }
 }
 

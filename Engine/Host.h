@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio.h"
 #include "Engine/Clock.h"
+#include "Engine/Input.h"
 #include "Engine/Loop.h"
 #include "Engine/Random.h"
 #include "Engine/Resources.h"
 #include "Engine/Storage.h"
+#include "Engine/World.h"
 
 namespace Engine {
+
+class IVideo;
 
 struct HostOptions {
     // None: the real clock.
@@ -27,6 +32,8 @@ struct HostOptions {
     // Empty: nothing is written to disk (no log file).
     std::filesystem::path dataDirectory;
     std::uint32_t seed = 12345u;
+    // None: a SilentAudio over the host's resources.
+    std::shared_ptr<IAudio> audio;
 };
 
 class Host {
@@ -45,12 +52,22 @@ public:
     IKeyValueStore& Storage() { return *_storage; }
     Resources& GetResources() { return _resources; }
     const std::filesystem::path& DataDirectory() const { return _dataDirectory; }
+    IAudio& GetAudio() { return *_audio; }
+    // Replaces the audio back end (the app sets the mixer one at start-up); none restores silence.
+    void SetAudio(std::shared_ptr<IAudio> audio);
+    // The objects and scenes.
+    World& GetWorld() { return *_world; }
+    Input& GetInput() { return _input; }
+    // The video back end, or none (tests without a picture): then nothing is drawn.
+    IVideo* GetVideo() const { return _video.get(); }
+    void SetVideo(std::shared_ptr<IVideo> video);
 
     // Called every frame after the timers, before objects update (the runtime's dispatcher).
     int AddFrameHook(std::function<void()> hook);
     void RemoveFrameHook(int id);
 
-    // One frame: clock, timers, frame hooks.
+    // One frame: clock, timers, frame hooks, input, scene loads, object updates, late updates,
+    // deferred destruction, drawing.
     void Frame();
 
 private:
@@ -60,6 +77,10 @@ private:
     std::shared_ptr<IKeyValueStore> _storage;
     Resources _resources;
     std::filesystem::path _dataDirectory;
+    std::shared_ptr<IAudio> _audio;
+    Input _input;
+    std::shared_ptr<IVideo> _video;
+    std::unique_ptr<World> _world;
     std::vector<std::pair<int, std::function<void()>>> _hooks;
     int _nextHook = 1;
     Host* _previous = nullptr;
@@ -68,6 +89,8 @@ private:
 // Shorthands for the current host's parts.
 inline Loop& CurrentLoop() { return Host::Current().GetLoop(); }
 inline Random& CurrentRandom() { return Host::Current().GetRandom(); }
+inline World& CurrentWorld() { return Host::Current().GetWorld(); }
+inline IAudio& CurrentAudio() { return Host::Current().GetAudio(); }
 inline Task<void> Delay(double seconds) { return CurrentLoop().Delay(seconds); }
 
 }  // namespace Engine

@@ -1,0 +1,125 @@
+#pragma once
+// Behaviour attached to an Object. The world calls the lifecycle hooks below; a hook that throws
+// is logged and the frame goes on. Components are made and owned by their object
+// (Object::AddComponent) and never copied.
+
+#include <cstdint>
+#include <memory>
+
+namespace Engine {
+
+class Object;
+class World;
+class ICanvas;
+class Component;
+
+// Names an object by world, slot and generation; stays safe after the object is gone
+// (Get() then answers none). Zero is null. Pass it by value across awaits and timers.
+struct ObjectHandle {
+    std::uint32_t world = 0;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+
+    bool IsNull() const { return generation == 0; }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const ObjectHandle&) const = default;
+    // The object while it exists (also while its destruction is pending), else none.
+    Object* Get() const;
+};
+
+// Resolves a component by its object's handle and its id on that object.
+Component* ResolveComponent(const ObjectHandle& object, std::uint32_t componentId);
+
+// A component reference that detects a destroyed target instead of dereferencing it.
+template <typename T = Component>
+class ComponentHandle {
+public:
+    ComponentHandle() = default;
+    ComponentHandle(ObjectHandle object, std::uint32_t id) : _object(object), _id(id) {}
+    template <typename U>
+    ComponentHandle(const ComponentHandle<U>& other) : _object(other.ObjectRef()), _id(other.Id()) {}
+
+    T* Get() const {
+        return _id == 0 ? nullptr : dynamic_cast<T*>(ResolveComponent(_object, _id));
+    }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool IsNull() const { return _id == 0; }
+    template <typename U>
+    ComponentHandle<U> As() const { return {_object, dynamic_cast<U*>(Get()) ? _id : 0u}; }
+
+    const ObjectHandle& ObjectRef() const { return _object; }
+    std::uint32_t Id() const { return _id; }
+    bool operator==(const ComponentHandle&) const = default;
+
+private:
+    ObjectHandle _object;
+    std::uint32_t _id = 0;
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& GetObject() const { return *_object; }
+    World& GetWorld() const;
+    ComponentHandle<Component> Handle() const;
+    template <typename T>
+    ComponentHandle<T> HandleAs() const { return Handle().template As<T>(); }
+    // Expires when the component is destroyed; for Loop::Invoke owners and other weak ties.
+    std::weak_ptr<const void> Lifetime() const { return _lifetime; }
+
+    bool IsEnabled() const { return _enabled; }
+    // A disabled component gets no updates; OnDisable/OnEnable follow when its object is active.
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, awake, and not being destroyed.
+    bool IsActiveAndEnabled() const { return _live; }
+    bool IsAwake() const { return _awake; }
+    bool IsDestroying() const { return _removing; }
+
+    // Removes this component at the end of the frame.
+    void Destroy();
+
+    // Shorthands on the owning object.
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInParent() const;
+
+protected:
+    // Once per instance, when its object is first active in the hierarchy (at once when added
+    // to an active object). Fields given by a template are already set.
+    virtual void Awake() {}
+    // Each time it becomes active and enabled (after Awake).
+    virtual void OnEnable() {}
+    // Each time it stops being active and enabled, including before destruction.
+    virtual void OnDisable() {}
+    // Once per frame while active and enabled; deltaTime is the loop's scaled frame time.
+    virtual void Update(double deltaTime) { (void)deltaTime; }
+    // Once per frame after every Update of the frame.
+    virtual void LateUpdate(double deltaTime) { (void)deltaTime; }
+    // When it is destroyed, only if it was awake. The object and its relatives are still there.
+    virtual void OnDestroy() {}
+    // Draws while active and enabled, after the frame's updates, in hierarchy order by layer.
+    virtual void Render(ICanvas& canvas) { (void)canvas; }
+    // Components of lower layers draw first; equal layers keep hierarchy order.
+    virtual int RenderLayer() const { return 0; }
+
+private:
+    friend class Object;
+    friend class World;
+    void Refresh();
+
+    Object* _object = nullptr;
+    std::uint32_t _id = 0;
+    bool _enabled = true;
+    bool _awake = false;
+    bool _live = false;
+    bool _removing = false;
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
+};
+
+}  // namespace Engine

@@ -1,0 +1,326 @@
+#include "Engine/World.h"
+
+#include <algorithm>
+
+#include "Engine/Log.h"
+#include "Engine/Video/Canvas.h"
+
+namespace Engine {
+
+namespace {
+
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+std::uint32_t NextWorldId() {
+    static std::uint32_t next = 1;
+    return next++;
+}
+
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
+}
+
+}  // namespace
+
+World::World(Resources resources)
+    : _id(NextWorldId()), _resources(resources), _templates(std::move(resources)) {
+    LiveWorlds().push_back(this);
+}
+
+World::~World() {
+    _destroyingAll = true;
+    // Unanswered loads are dropped with their sources.
+    _loads.clear();
+    while (!_roots.empty()) {
+        auto roots = _roots;
+        for (Object* root : roots)
+            if (Get(root->Handle())) DestroyNow(*root);
+    }
+    std::erase(LiveWorlds(), this);
+}
+
+World* World::FindById(std::uint32_t id) {
+    for (World* w : LiveWorlds())
+        if (w->_id == id) return w;
+    return nullptr;
+}
+
+Object& World::CreateObject(std::string name, Object* parent) {
+    std::uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    ObjectHandle handle{_id, index, slot.generation};
+    slot.object.reset(new Object(*this, handle, std::move(name)));
+    Object& object = *slot.object;
+    ++_count;
+    if (parent && parent->_world != this) parent = nullptr;
+    Link(object, parent);
+    object.RefreshHierarchy();
+    return object;
+}
+
+Object* World::Get(const ObjectHandle& handle) const {
+    if (handle.world != _id || handle.index >= _slots.size()) return nullptr;
+    const Slot& slot = _slots[handle.index];
+    return slot.generation == handle.generation ? slot.object.get() : nullptr;
+}
+
+void World::Link(Object& object, Object* parent, int index) {
+    object._parent = parent;
+    auto& list = parent ? parent->_children : _roots;
+    if (index < 0 || index > static_cast<int>(list.size())) list.push_back(&object);
+    else list.insert(list.begin() + index, &object);
+    if (parent && parent->_destroying) object.MarkDestroying();
+}
+
+void World::Unlink(Object& object) {
+    auto& list = object._parent ? object._parent->_children : _roots;
+    std::erase(list, &object);
+    object._parent = nullptr;
+}
+
+void World::Visit(const std::function<bool(Object&)>& visit) const {
+    std::function<bool(Object&)> walk = [&](Object& o) {
+        if (!visit(o)) return false;
+        for (Object* child : o._children)
+            if (!walk(*child)) return false;
+        return true;
+    };
+    for (Object* root : _roots)
+        if (!walk(*root)) return;
+}
+
+Object* World::FindObject(std::string_view name, bool includeInactive) const {
+    Object* found = nullptr;
+    Visit([&](Object& o) {
+        if (o._name == name && !o._destroying && (includeInactive || o._activeInHierarchy)) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// --- destruction -------------------------------------------------------------------------
+
+void World::QueueDestroy(Object& object) {
+    object.MarkDestroying();
+    _pendingDestroy.push_back(object.Handle());
+}
+
+void World::QueueRemove(Component& component) {
+    component._removing = true;
+    _pendingRemove.push_back(component.Handle());
+}
+
+void World::DestroyTreeCallbacks(Object& object) {
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._live) {
+            c._live = false;
+            Guarded([&] { c.OnDisable(); });
+        }
+        if (c._awake) {
+            c._awake = false;
+            Guarded([&] { c.OnDestroy(); });
+        }
+        c._lifetime.reset();
+    }
+    auto children = object._children;
+    for (Object* child : children)
+        if (child->_parent == &object) DestroyTreeCallbacks(*child);
+}
+
+void World::FreeTree(Object& object) {
+    auto children = object._children;
+    for (Object* child : children) FreeTree(*child);
+    Slot& slot = _slots[object._handle.index];
+    ++slot.generation;
+    if (slot.generation == 0) slot.generation = 1;  // zero stays the null handle
+    auto owned = std::move(slot.object);
+    _free.push_back(object._handle.index);
+    --_count;
+    owned.reset();
+}
+
+void World::DestroyNow(Object& object) {
+    object.MarkDestroying();
+    // Going inactive runs OnDisable through the tree in hierarchy order; then OnDestroy.
+    object.RefreshHierarchy();
+    DestroyTreeCallbacks(object);
+    object._lifetime.reset();
+    Unlink(object);
+    FreeTree(object);
+}
+
+void World::FlushDestroyed() {
+    // Hooks may ask for more destructions; those are carried out in the same flush.
+    while (!_pendingRemove.empty() || !_pendingDestroy.empty()) {
+        auto removals = std::move(_pendingRemove);
+        _pendingRemove.clear();
+        for (auto& handle : removals) {
+            Component* c = handle.Get();
+            if (!c) continue;
+            Object& owner = c->GetObject();
+            if (c->_live) {
+                c->_live = false;
+                Guarded([&] { c->OnDisable(); });
+            }
+            if (c->_awake) {
+                c->_awake = false;
+                Guarded([&] { c->OnDestroy(); });
+            }
+            auto it = std::find_if(owner._components.begin(), owner._components.end(),
+                                   [c](const auto& p) { return p.get() == c; });
+            if (it != owner._components.end()) owner._components.erase(it);
+        }
+        auto destroys = std::move(_pendingDestroy);
+        _pendingDestroy.clear();
+        for (auto& handle : destroys)
+            if (Object* o = Get(handle)) DestroyNow(*o);
+    }
+}
+
+// --- frame -------------------------------------------------------------------------------
+
+void World::CollectLive(std::vector<Component*>& out) const {
+    out.clear();
+    Visit([&](Object& o) {
+        if (!o._activeInHierarchy || o._destroying) return true;
+        for (auto& c : o._components)
+            if (c->_live && !c->_removing) out.push_back(c.get());
+        return true;
+    });
+}
+
+void World::Update(double deltaTime) {
+    std::vector<Component*> live;
+    CollectLive(live);
+    // Pointers stay valid for the frame: destruction waits for FlushDestroyed.
+    for (Component* c : live)
+        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { c->Update(deltaTime); });
+}
+
+void World::LateUpdate(double deltaTime) {
+    std::vector<Component*> live;
+    CollectLive(live);
+    for (Component* c : live)
+        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { c->LateUpdate(deltaTime); });
+}
+
+void World::Render(ICanvas& canvas) {
+    CollectLive(_scratch);
+    std::stable_sort(_scratch.begin(), _scratch.end(),
+                     [](Component* a, Component* b) { return a->RenderLayer() < b->RenderLayer(); });
+    for (Component* c : _scratch)
+        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { c->Render(canvas); });
+    _scratch.clear();
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void World::RegisterScene(std::string name, SceneFactory factory) {
+    for (auto& [n, f] : _scenes)
+        if (n == name) {
+            f = std::move(factory);
+            return;
+        }
+    _scenes.emplace_back(std::move(name), std::move(factory));
+}
+
+bool World::HasScene(const std::string& name) const {
+    return std::any_of(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.first == name; });
+}
+
+Task<ComponentHandle<Component>> World::LoadScene(std::string name) {
+    PendingLoad load{std::move(name), {}};
+    auto task = load.source.GetTask();
+    _loads.push_back(std::move(load));
+    return task;
+}
+
+void World::ProcessSceneLoads() {
+    while (!_loads.empty()) {
+        PendingLoad load = std::move(_loads.front());
+        _loads.erase(_loads.begin());
+        auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.first == load.name; });
+        if (it == _scenes.end()) {
+            Log::Error("Scene '" + load.name + "' is not registered");
+            load.source.TrySetResult(ComponentHandle<Component>());
+            continue;
+        }
+        auto roots = _roots;
+        for (Object* root : roots)
+            if (Get(root->Handle()) && !root->_keep) DestroyNow(*root);
+        _sceneName = load.name;
+        SceneFactory factory = it->second;
+        Component* controller = nullptr;
+        try {
+            controller = factory(*this);
+        } catch (...) {
+            Log::Exception(std::current_exception());
+            load.source.TrySetException(std::current_exception());
+            continue;
+        }
+        load.source.TrySetResult(controller ? controller->Handle() : ComponentHandle<Component>());
+    }
+}
+
+// --- templates ---------------------------------------------------------------------------
+
+Object* World::Instantiate(const std::string& templatePath, Object* parent) {
+    auto tpl = _templates.Load(templatePath);
+    return tpl ? Instantiate(*tpl, parent) : nullptr;
+}
+
+Object* World::Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active,
+                     std::vector<std::pair<Component*, const TemplateComponent*>>& made) {
+    Object& object = CreateObject(node.name, parent);
+    object.SetActive(active);
+    object.SetLocal(node.local);
+    for (const auto& spec : node.components) {
+        if (!_kinds.Has(spec.kind)) {
+            Log::Error("template " + tpl.Path() + ": object '" + node.name + "': unknown component kind '" +
+                       spec.kind + "'");
+            continue;
+        }
+        auto component = _kinds.Make(spec.kind);
+        if (!component) continue;
+        component->_enabled = spec.enabled;
+        made.emplace_back(&object.AddComponent(std::move(component)), &spec);
+    }
+    for (const auto& child : node.children) Build(tpl, child, &object, child.active, made);
+    return &object;
+}
+
+Object* World::Instantiate(const Template& tpl, Object* parent) {
+    std::vector<std::pair<Component*, const TemplateComponent*>> made;
+    // The tree is built inactive, so every field (references included) is set before any Awake.
+    Object* root = Build(tpl, tpl.Root(), parent, false, made);
+    for (auto& [component, spec] : made) {
+        TemplateFields fields(tpl, *spec, *root, component->GetObject());
+        try {
+            _kinds.Read(spec->kind, *component, fields);
+        } catch (...) {
+            Log::Error("template " + tpl.Path() + ": reading " + spec->kind + " on '" +
+                       component->GetObject().PathFrom(root->Parent()) + "' failed");
+            Log::Exception(std::current_exception());
+        }
+    }
+    root->SetActive(tpl.Root().active);
+    return root;
+}
+
+}  // namespace Engine
