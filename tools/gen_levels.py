@@ -132,10 +132,9 @@ def campaign_level(n):
         time_attack = 60 + n
     else:
         if tutorial:
+            # The commander buys nothing in a tutorial: these are all the player meets.
             right = [row("Miner", unit(max_units=2, initial=1, weight=0)),
-                     row("Swordmen", unit(max_units=2, initial=2, weight=1))]
-            if n == 2:
-                right.append(row("Archer", unit(max_units=1, initial=1, weight=1)))
+                     row("Swordmen", unit(max_units=n + 1, initial=n + 1, weight=1))]
         else:
             caps = {
                 "Miner": min(6, 3 + n // 12),

@@ -164,8 +164,11 @@ struct PhysicsWorld::Impl {
     ColliderId ColliderHandle(std::uint32_t slot) const { return {slot + 1, colliders[slot].generation}; }
 
     // The collider in world space at its body's pose; false when the pose is not finite.
-    static bool Place(const Collider& c, const Body& b, WorldShape& out) {
-        const Affine2D m = Affine2D::Compose(b.pose.position, b.pose.rotation, b.pose.scale);
+    static Affine2D Matrix(const Body& b) { return Affine2D::Compose(b.pose.position, b.pose.rotation, b.pose.scale); }
+
+    static bool Place(const Collider& c, const Body& b, WorldShape& out) { return Place(c, b, Matrix(b), out); }
+
+    static bool Place(const Collider& c, const Body& b, const Affine2D& m, WorldShape& out) {
         if (c.kind == ShapeKind::Circle) {
             Vec2 centre = m.Apply(c.offset);
             float scale = std::max(std::abs(b.pose.scale.x), std::abs(b.pose.scale.y));
@@ -242,7 +245,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : _impl(std::make_shared<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
@@ -554,7 +557,10 @@ bool PhysicsWorld::TestOverlap(ColliderId a, ColliderId b) const {
 }
 
 void PhysicsWorld::Simulate(float step) {
-    Impl& w = *_impl;
+    const std::shared_ptr<Impl> keep = _impl;
+    Impl& w = *keep;
+    const LayerMatrix layers = _layers;
+    const Vec2 gravity = _gravity;
     if (w.simulating) {
         Log::Error("PhysicsWorld: Simulate called while a step runs; ignored");
         return;
@@ -588,7 +594,7 @@ void PhysicsWorld::Simulate(float step) {
             continue;
         }
         if (b.type == BodyType::Dynamic) {
-            b.velocity += _gravity * (b.gravityScale * step);
+            b.velocity += gravity * (b.gravityScale * step);
             b.velocity = b.velocity * (1.0f / (1.0f + step * std::max(b.linearDrag, 0.0f)));
             b.angularVelocity *= 1.0f / (1.0f + step * std::max(b.angularDrag, 0.0f));
         }
@@ -598,28 +604,30 @@ void PhysicsWorld::Simulate(float step) {
         }
     }
 
-    // 2. World shapes of everything that takes part.
-    w.proxies.clear();
-    for (std::uint32_t slot = 0; slot < w.colliders.size(); ++slot) {
-        const Impl::Collider& c = w.colliders[slot];
-        if (!c.live || !c.enabled) continue;
-        const Impl::Body& b = w.bodies[c.body];
-        if (!b.active) continue;
-        Impl::Proxy& proxy = w.proxies.emplace_back();
-        if (!Impl::Place(c, b, proxy.shape)) {
-            w.proxies.pop_back();
-            continue;
+    // 2. World shapes of everything that takes part, one matrix per body.
+    // Proxies are reused from step to step (they are large), so the vector only grows.
+    size_t proxyCount = 0;
+    for (const Impl::Body& b : w.bodies) {
+        if (!b.live || !b.active || b.colliders.empty()) continue;
+        const Affine2D matrix = Impl::Matrix(b);
+        for (std::uint32_t slot : b.colliders) {
+            const Impl::Collider& c = w.colliders[slot];
+            if (!c.enabled) continue;
+            if (proxyCount == w.proxies.size()) w.proxies.emplace_back();
+            Impl::Proxy& proxy = w.proxies[proxyCount];
+            if (!Impl::Place(c, b, matrix, proxy.shape)) continue;
+            ++proxyCount;
+            proxy.collider = slot;
+            proxy.body = c.body;
+            proxy.layer = c.layer;
+            proxy.trigger = c.trigger;
+            proxy.isStatic = b.type == BodyType::Static;
         }
-        proxy.collider = slot;
-        proxy.body = c.body;
-        proxy.layer = c.layer;
-        proxy.trigger = c.trigger;
-        proxy.isStatic = b.type == BodyType::Static;
     }
 
     // 3. Sort and sweep along x (the battlefield is long and thin), one open list per layer
     //    so that a proxy only meets the layers its layer reaches.
-    w.order.resize(w.proxies.size());
+    w.order.resize(proxyCount);
     for (std::uint32_t i = 0; i < w.order.size(); ++i) w.order[i] = i;
     std::sort(w.order.begin(), w.order.end(), [&](std::uint32_t l, std::uint32_t r) {
         return w.proxies[l].shape.minX < w.proxies[r].shape.minX;
@@ -630,7 +638,7 @@ void PhysicsWorld::Simulate(float step) {
     identity.SetIdentity();
     for (std::uint32_t index : w.order) {
         const Impl::Proxy& p = w.proxies[index];
-        std::uint32_t mask = _layers.Mask(p.layer);
+        std::uint32_t mask = layers.Mask(p.layer);
         while (mask) {
             const int layer = std::countr_zero(mask);
             mask &= mask - 1;

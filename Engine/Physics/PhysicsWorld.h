@@ -173,7 +173,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::shared_ptr<Impl> _impl;  // shared so a step survives a handler destroying the world
     LayerMatrix _layers;
     Vec2 _gravity{0.0f, -9.81f};
 };

@@ -60,7 +60,10 @@ SkeletonAnimator::SkeletonAnimator(std::shared_ptr<const SkeletonData> data) : _
     if (!_data) Log::Error("SkeletonAnimator: no skeleton data; nothing will play or draw");
 }
 
-SkeletonAnimator::~SkeletonAnimator() { DetachAll(); }
+SkeletonAnimator::~SkeletonAnimator() {
+    *_alive = false;
+    DetachAll();
+}
 
 void SkeletonAnimator::Detach(const std::shared_ptr<AnimationEntry>& entry) {
     if (!entry) return;
@@ -138,8 +141,9 @@ bool SkeletonAnimator::FireEvents(const std::shared_ptr<AnimationEntry>& entry, 
         if (!entry->_onEvent) continue;
         // A copy: the handler may replace this entry, which drops its callbacks.
         auto handler = entry->_onEvent;
+        const std::shared_ptr<bool> alive = _alive;
         handler(event);
-        if (_current != entry) return false;
+        if (!*alive || _current != entry) return false;
     }
     return true;
 }
@@ -154,11 +158,15 @@ void SkeletonAnimator::Advance(float delta) {
         return;
     }
     if (!_current) return;
+    const std::shared_ptr<bool> alive = _alive;
     struct Guard {
         bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(_advancing);
+        const std::shared_ptr<bool>& alive;
+        Guard(bool& f, const std::shared_ptr<bool>& a) : flag(f), alive(a) { flag = true; }
+        ~Guard() {
+            if (*alive) flag = false;
+        }
+    } guard(_advancing, alive);
 
     float remaining = delta * _timeScale;
     _poseDirty = true;
@@ -182,7 +190,7 @@ void SkeletonAnimator::Advance(float delta) {
         if (entry->_onComplete) {
             auto handler = entry->_onComplete;
             handler();
-            if (_current != entry) return;
+            if (!*alive || _current != entry) return;
         }
         if (!_queue.empty()) {
             auto next = _queue.front();

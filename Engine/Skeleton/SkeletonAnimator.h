@@ -127,6 +127,7 @@ private:
     void Start(const std::shared_ptr<AnimationEntry>& entry);
     void Detach(const std::shared_ptr<AnimationEntry>& entry);
     void DetachAll();
+    // False when a handler replaced the entry or destroyed the animator.
     bool FireEvents(const std::shared_ptr<AnimationEntry>& entry, float from, float to);
     void UpdatePose() const;
 
@@ -139,6 +140,8 @@ private:
     Affine2D _object;
     int _sortingOrder = 0;
     bool _advancing = false;
+    // Cleared by the destructor, so an Advance whose callback destroyed this animator stops.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     mutable bool _poseDirty = true;
     mutable std::vector<Affine2D> _world;  // per bone, world space
 };

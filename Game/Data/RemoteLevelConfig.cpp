@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "Runtime/Services/RemoteConfigManager.h"
 
 namespace Tolvar {
 
@@ -116,6 +117,11 @@ RemoteLevelConfig::RemoteLevelConfig(std::shared_ptr<const ILevelConfig> config,
     }
     Apply(text);
 }
+
+RemoteLevelConfig::RemoteLevelConfig(std::shared_ptr<const ILevelConfig> config, Ovra::IRemoteConfigManager& remote,
+                                     std::string key)
+    : RemoteLevelConfig(
+          std::move(config), [&remote](const std::string& k) { return remote.GetString(k); }, std::move(key)) {}
 
 void RemoteLevelConfig::Apply(std::string_view remoteText) {
     if (remoteText.empty()) return;

@@ -14,6 +14,10 @@
 
 #include "Game/Data/LevelConfig.h"
 
+namespace Ovra {
+class IRemoteConfigManager;
+}
+
 namespace Tolvar {
 
 class RemoteLevelConfig final : public ILevelConfig {
@@ -50,6 +54,8 @@ public:
     RemoteLevelConfig(std::shared_ptr<const ILevelConfig> config, std::string_view remoteText, std::string key);
     // Overrides from the text a source answers under the key (a failing source is logged, no override).
     RemoteLevelConfig(std::shared_ptr<const ILevelConfig> config, const TextSource& source, std::string key);
+    // Overrides from the remote-configuration service's text under the key.
+    RemoteLevelConfig(std::shared_ptr<const ILevelConfig> config, Ovra::IRemoteConfigManager& remote, std::string key);
 
     // Whether a remote record is in force.
     bool HasOverrides() const { return _data.has_value(); }

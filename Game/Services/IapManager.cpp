@@ -248,11 +248,11 @@ Engine::Task<bool> StoreIapManager::Initialize() {
 }
 
 Engine::Task<bool> StoreIapManager::RunInitialize() {
-    auto iapManager = _iapManager;
-    auto storeManager = _storeManager;
+    // The frame holds no strong reference: a task that never finishes would keep it alive.
     std::weak_ptr<int> life = _life;
-    co_await iapManager->Initialize();
-    co_await storeManager->Initialize();
+    co_await _iapManager->Initialize();
+    if (life.expired()) co_return true;
+    co_await _storeManager->Initialize();
     if (life.expired()) co_return true;
     RestoreRemoveAds();
     if (_deliveries) _deliveries->RetryDeliveries();
@@ -269,8 +269,7 @@ Engine::Task<IapPurchaseResult> StoreIapManager::Purchase(const std::string& ite
 
 Engine::Task<IapPurchaseResult> StoreIapManager::RunPurchase(std::string itemId) {
     std::weak_ptr<int> life = _life;
-    auto iapManager = _iapManager;
-    IapPurchaseResult result = co_await iapManager->Purchase(itemId);
+    IapPurchaseResult result = co_await _iapManager->Purchase(itemId);
     if (life.expired()) co_return result;
     // A manager that hands deliveries over has granted already, before the store finished.
     if (result.success && !_deliveries) {
@@ -284,8 +283,7 @@ Engine::Task<bool> StoreIapManager::RestoreTransactions() { return RunRestore();
 
 Engine::Task<bool> StoreIapManager::RunRestore() {
     std::weak_ptr<int> life = _life;
-    auto iapManager = _iapManager;
-    bool restored = co_await iapManager->RestoreTransactions();
+    bool restored = co_await _iapManager->RestoreTransactions();
     if (life.expired() || !restored) co_return false;
     RestoreRemoveAds();
     if (_deliveries) _deliveries->RetryDeliveries();

@@ -168,8 +168,32 @@ bool DefaultStoreManager::Purchase(const std::string& itemId) {
 }
 
 bool DefaultStoreManager::Grant(const std::string& itemId) {
-    RequireData("Grant");
-    return PurchaseItem(itemId, false);
+    Data& data = RequireData("Grant");
+    auto before = data.balances;
+    if (PurchaseItem(itemId, false)) return true;
+    if (!GetItem(itemId)) return false;
+    // Not saved: undo it in memory too, so that the grant is made exactly once when it is
+    // offered again.
+    struct Undone {
+        std::string id;
+        int balance;
+        int change;
+    };
+    std::vector<Undone> undone;
+    for (const auto& [id, balance] : data.balances) {
+        auto old = before.find(id);
+        int previous = old == before.end() ? 0 : old->second;
+        if (balance != previous)
+            undone.push_back({id, previous, ClampToInt32(static_cast<std::int64_t>(previous) - balance)});
+    }
+    data.balances = std::move(before);
+    Save();
+    for (const auto& entry : undone) {
+        Notify([&](const StoreObserver& o) {
+            if (o.OnItemBalanceChanged) o.OnItemBalanceChanged(entry.id, entry.balance, entry.change);
+        });
+    }
+    return false;
 }
 
 }  // namespace Tolvar

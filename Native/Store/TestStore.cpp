@@ -23,7 +23,11 @@ TestStore::TestStore(TestStoreSettings settings, Engine::Loop* loop) : _settings
 Engine::Loop& TestStore::GetLoop() { return _loop ? *_loop : Engine::CurrentLoop(); }
 
 void TestStore::Later(double delay, std::function<void()> action) {
-    GetLoop().Invoke(std::max(0.0, delay), std::move(action), std::weak_ptr<const void>(_life));
+    // Unscaled loop time: a store answers in real time, whatever the game's time scale.
+    std::weak_ptr<int> life = _life;
+    GetLoop().Delay(std::max(0.0, delay)).OnDone([life, action = std::move(action)] {
+        if (!life.expired()) action();
+    });
 }
 
 Product* TestStore::Find(const std::string& id) {

@@ -123,7 +123,7 @@ private:
     std::unique_ptr<EventEvaluator> _evaluator;
 };
 
-// A whole template: literal pieces around numbered slots, one token evaluator per slot.
+// A whole template: literal texts around numbered slots, one token evaluator per slot.
 class Evaluator final : public IEvaluator {
 public:
     explicit Evaluator(const std::string& text) : _text(text) {
@@ -131,11 +131,11 @@ public:
         std::size_t last = 0;
         for (auto it = begin; it != std::sregex_iterator(); ++it) {
             const auto& match = *it;
-            _pieces.push_back(text.substr(last, static_cast<std::size_t>(match.position(0)) - last));
+            _literals.push_back(text.substr(last, static_cast<std::size_t>(match.position(0)) - last));
             _evaluators.push_back(ParseTokenEvaluator(match[1].str()));
             last = static_cast<std::size_t>(match.position(0) + match.length(0));
         }
-        _pieces.push_back(text.substr(last));
+        _literals.push_back(text.substr(last));
     }
 
     static std::unique_ptr<IEvaluator> ParseTokenEvaluator(const std::string& token) {
@@ -151,10 +151,10 @@ public:
         for (const auto& evaluator : _evaluators)
             values.push_back(AnalyticsValueText(evaluator->Evaluate(mappers, analyticsEvent, parameters)));
         std::string result;
-        for (std::size_t i = 0; i < _pieces.size(); ++i) {
-            if (_pieces[i].find_first_of("{}") != std::string::npos)
+        for (std::size_t i = 0; i < _literals.size(); ++i) {
+            if (_literals[i].find_first_of("{}") != std::string::npos)
                 MapFail("the template \"" + _text + "\" has a brace outside its placeholders");
-            result += _pieces[i];
+            result += _literals[i];
             if (i < values.size()) result += values[i];
         }
         return result;
@@ -162,7 +162,7 @@ public:
 
 private:
     std::string _text;
-    std::vector<std::string> _pieces;
+    std::vector<std::string> _literals;
     std::vector<std::unique_ptr<IEvaluator>> _evaluators;
 };
 

@@ -70,6 +70,7 @@ public:
 
     // Throws AnalyticsConfigError when the text is not JSON or breaks the format.
     static AnalyticsConfig Parse(const std::string& text);
+    static AnalyticsConfig Parse(const char* text) { return Parse(std::string(text)); }
     static AnalyticsConfig Parse(const Json::Value& node);
     // An empty configuration: every library event maps to nothing.
     AnalyticsConfig();

@@ -4,7 +4,10 @@
 // else passes through unchanged. NullAnalyticsManager is a back end that writes lines to a
 // log service.
 
+#include <concepts>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,13 @@ public:
     // A bare name, never mapped.
     virtual void LogEvent(const std::string& name) = 0;
     virtual void LogEvent(AnalyticsEventPtr analyticsEvent) = 0;
+
+    // An event object by value (`analytics->LogEvent(ClickEvent{...})`), kept alive until sent.
+    template <typename E>
+        requires std::derived_from<std::decay_t<E>, IAnalyticsEvent>
+    void LogEvent(E&& analyticsEvent) {
+        LogEvent(AnalyticsEventPtr(std::make_shared<std::decay_t<E>>(std::forward<E>(analyticsEvent))));
+    }
 };
 
 class IAnalyticsParser {

@@ -500,3 +500,21 @@ TEST(PhysicsWorldTest, ReportCarriesOwnersData) {
     EXPECT_EQ(seen.otherUserData, 41u);
     EXPECT_EQ(seen.otherBodyUserData, 42u);
 }
+
+TEST(PhysicsWorldTest, HandlerMayDestroyTheWorld) {
+    auto world = std::make_unique<PhysicsWorld>();
+    BodyId a = world->CreateBody();
+    ColliderDef def = ColliderDef::Box({1, 1});
+    def.layer = PhysicsLayer::AllyProjectile;
+    ColliderId shot = world->CreateCollider(a, def);
+    def.layer = PhysicsLayer::Foe;
+    world->CreateCollider(world->CreateBody(), def);
+    int reports = 0;
+    world->SetTriggerHandler(shot, [&](const TriggerEvent&) {
+        ++reports;
+        world.reset();
+    });
+    world->Simulate(0.02f);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(world);
+}

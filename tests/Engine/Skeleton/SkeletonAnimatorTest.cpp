@@ -269,3 +269,17 @@ TEST(SkeletonAnimatorTest, EntriesOutliveTheirAnimator) {
     entry->OnEvent([&](const AnimationEvent&) { ++calls; });
     EXPECT_EQ(calls, 0);
 }
+
+TEST(SkeletonAnimatorTest, CallbackMayDestroyTheAnimator) {
+    auto skeleton = std::make_unique<SkeletonAnimator>(Sample());
+    int calls = 0;
+    auto entry = skeleton->Play("attack", false);
+    entry->OnEvent([&](const AnimationEvent&) {
+        ++calls;
+        skeleton.reset();
+    });
+    entry->OnComplete([&] { ++calls; });
+    skeleton->Advance(2.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(entry->IsCurrent());
+}

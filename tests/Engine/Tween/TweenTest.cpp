@@ -491,3 +491,18 @@ TEST(TweenTest, MisuseIsRefusedWithAnError) {
     EXPECT_GE(log.Count(LogLevel::Warning), 1u);
     EXPECT_FLOAT_EQ(other.Duration(), 1.0f);
 }
+
+TEST(TweenTest, CallbackMayDestroyTheManager) {
+    auto tweens = std::make_unique<TweenManager>();
+    int calls = 0;
+    Tween s = tweens->Sequence();
+    s.AppendCallback([&] {
+         ++calls;
+         tweens.reset();
+     })
+        .AppendCallback([&] { ++calls; });
+    tweens->Update(0.1f);
+    EXPECT_FALSE(tweens);
+    EXPECT_GE(calls, 1);
+    EXPECT_FALSE(s.IsActive());
+}

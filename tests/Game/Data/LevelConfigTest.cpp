@@ -9,6 +9,7 @@
 #include "Game/Data/DataError.h"
 #include "Game/Data/LevelConfig.h"
 #include "Game/Data/RemoteLevelConfig.h"
+#include "Runtime/Services/RemoteConfigManager.h"
 
 namespace Tolvar {
 namespace {
@@ -326,6 +327,19 @@ TEST(RemoteLevelConfig, AFailingSourceIsLoggedAndChangesNothing) {
     EXPECT_FALSE(remote.HasOverrides());
     EXPECT_EQ(remote.BasicGold(), 500);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "service down"));
+}
+
+TEST(RemoteLevelConfig, ReadsTheRemoteConfigurationService) {
+    Ovra::NullRemoteConfigManager remote(Ovra::RemoteDefaults{
+        {"level_config_7", std::string(R"({"initial_gold": 650})")}, {"level_config_8", std::monostate{}}});
+    EXPECT_EQ(RemoteLevelConfig(Asset(), remote, "level_config_7").BasicGold(), 650);
+    // An empty default means no override; a key the service does not know is logged.
+    EXPECT_FALSE(RemoteLevelConfig(Asset(), remote, "level_config_8").HasOverrides());
+    Engine::LogCapture log;
+    RemoteLevelConfig unknown(Asset(), remote, "level_config_9");
+    EXPECT_FALSE(unknown.HasOverrides());
+    EXPECT_EQ(unknown.BasicGold(), 500);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "level_config_9"));
 }
 
 }  // namespace

@@ -107,8 +107,13 @@ TEST(DefaultAnalyticsManager, GameEventsAndScreensPassThrough) {
     analytics.LogEvent("ovra_ad");  // a bare name is never mapped
     auto click = std::make_shared<ClickEvent>();
     analytics.LogEvent(click);
+    IAnalyticsManager& asInterface = analytics;
+    ClickEvent byValue;
+    byValue.level = 2;
+    asInterface.LogEvent(byValue);
     EXPECT_EQ(inner->calls, (std::vector<std::string>{"push menu", "pop", "popall", "name conv_start", "name ovra_ad",
-                                                      "event track_click button=play! level=1 first_time=true ratio=0.5"}));
+                                                      "event track_click button=play! level=1 first_time=true ratio=0.5",
+                                                      "event track_click button=play! level=2 first_time=true ratio=0.5"}));
     EXPECT_TRUE(analytics.Initialize().Result());
     analytics.Destroy();
     EXPECT_EQ(inner->destroyed, 1);
