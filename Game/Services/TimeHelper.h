@@ -1,0 +1,14 @@
+#pragma once
+// Countdown texts: "mm:ss", or "hh:mm:ss" when there are hours. Whole days are dropped.
+
+#include <string>
+
+namespace Tolvar {
+
+class TimeHelper {
+public:
+    // 65 -> "01:05"; 3600 -> "01:00:00"; 86400 -> "00:00".
+    static std::string GetTimeString(int seconds);
+};
+
+}  // namespace Tolvar
