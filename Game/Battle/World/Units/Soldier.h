@@ -1,0 +1,230 @@
+#pragma once
+// The base of every fighting object of a battle: army units, statues, towers, the demon,
+// zombies and the boss. It carries the stats, side and facing, the state machine, the search
+// for an enemy, the approach, the hand-over to the kind's own attack (DoSpecificAttack), the
+// reaction to damage and death and to the side's army order.
+//
+// A unit has no per-frame callback of its own: each kind registers begin (its per-life reset),
+// end (ClearScheduler) and update (Step) on its Updater when the object is created, and every
+// delay is a one-shot timer on the battle scheduler, so a paused battle freezes the unit.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Engine/Transform.h"
+#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Battle/World/CharacterStats.h"
+#include "Game/Battle/World/Entity.h"
+#include "Game/Battle/World/ScheduleManager.h"
+#include "Game/Services/Audio.h"
+
+namespace Engine {
+class Random;
+}
+
+namespace Tolvar {
+
+class Collider2D;
+class HasHealth;
+class HasFaction;
+class HealthBar;
+class HasBeAttackedAnimation;
+class HasEffectBloodOnGround;
+class HasHealAnimation;
+class HasDyingAnimation;
+class SkeletonAnimHelper;
+class IFactionManager;
+class IEntityManager;
+class RearrangeSoldier;
+
+using StatPtr = std::shared_ptr<ICharacterStats>;
+
+class Soldier : public Entity {
+    TOLVAR_ENTITY(Soldier, Entity)
+
+public:
+    using Type = Tolvar::SoldierType;
+    using State = SoldierState;
+    using Direction = SoldierDirection;
+    using Callback = std::function<void()>;
+
+    static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
+    static constexpr float DELAY_LOOKING_FOR_OTHER_TARGET = 0.8f;
+
+    Soldier();
+    ~Soldier() override;
+
+    // State machine. A write equal to the current state, or any write after DIE, does nothing.
+    virtual State CurState() const { return _state; }
+    virtual void SetCurState(State state);
+
+    virtual Type SoldierType() const = 0;
+    virtual float Health() const;
+    virtual Tolvar::Faction Faction() const;
+    virtual void SetFaction(Tolvar::Faction faction);
+    virtual Direction Dir() const { return _dir; }
+    virtual void SetDir(Direction dir) { _dir = dir; }
+    virtual const StatPtr& AttackDamage() const { return _attackDamage; }
+    virtual void SetAttackDamage(StatPtr stat) { _attackDamage = std::move(stat); }
+    virtual int Space() const { return _space; }
+    virtual void SetSpace(int space) { _space = space; }
+    // Added to the distance when testing reach; drawn once per object (kept across reuse).
+    virtual float RandomAttackDistance();
+    virtual Engine::Vec2 CenterPos() const { return _centerPos; }
+
+    // Applies the skeleton skin of the army skin and side.
+    virtual void UpdateSkin() = 0;
+    virtual void SetSkin(const std::string& skinName);
+    virtual void Die();
+    virtual void OnDamaged(float health, float amount, bool headshot, Collider2D* collider, Engine::Vec2 position,
+                           Engine::Vec2 force);
+    virtual void OnHealthChanged(float health);
+    // Kinds play the new state's animation here.
+    virtual void OnStateChanged() {}
+    virtual void OnChangeTargetPosition();
+    virtual void MoveTo(Engine::Vec2 position, Callback onMoveComplete = {});
+    virtual Soldier* FindNearestTarget();
+    virtual Soldier* FindTargetInDefenseMode();
+    virtual void MoveToEnemyGroundThenAttack(Soldier* target);
+    virtual void DoSpecificAttack(Soldier* target) = 0;
+    virtual void AttackOtherTarget(float delay);
+    virtual void Attack(Soldier* target);
+    virtual void AttackMode();
+    virtual void RetreatMode();
+    virtual void DefenseMode();
+    virtual void BossMode();
+    virtual void ClearScheduler();
+    virtual void EndGame(Tolvar::Faction winner);
+    virtual void Heal(float percent);
+
+    // Stats, handed over by the faction manager at every spawn. A missing stat reads 0.
+    const StatPtr& MaxHealth() const { return _maxHealth; }
+    void SetMaxHealth(StatPtr stat);
+    const StatPtr& MoveSpeed() const { return _moveSpeed; }
+    void SetMoveSpeed(StatPtr stat) { _moveSpeed = std::move(stat); }
+    const StatPtr& AttackSpeed() const { return _attackSpeed; }
+    void SetAttackSpeed(StatPtr stat) { _attackSpeed = std::move(stat); }
+    const StatPtr& AttackDistance() const { return _attackDistance; }
+    void SetAttackDistance(StatPtr stat) { _attackDistance = std::move(stat); }
+    const StatPtr& AreaDamge() const { return _areaDamge; }
+    void SetAreaDamge(StatPtr stat) { _areaDamge = std::move(stat); }
+    static float ValueOf(const StatPtr& stat) { return stat ? stat->Value() : 0.0f; }
+
+    bool IsReinforcement() const { return _isReinforcement; }
+    void SetIsReinforcement(bool value) { _isReinforcement = value; }
+    const Callback& OnMoveToTargetComplete() const { return _onMoveToTargetComplete; }
+    void SetOnMoveToTargetComplete(Callback callback) { _onMoveToTargetComplete = std::move(callback); }
+    const Callback& OnMoveToSoldierComplete() const { return _onMoveToSoldierComplete; }
+    void SetOnMoveToSoldierComplete(Callback callback) { _onMoveToSoldierComplete = std::move(callback); }
+
+    int DefensePosIndex() const { return _defensePosIndex; }
+    // Also walks a unit without a target to its slot.
+    void SetDefensePosIndex(int index);
+    Engine::Vec2 TargetPos() const { return _targetPos; }
+    void SetTargetPos(Engine::Vec2 position);
+    Soldier* Target() const { return _target; }
+    void SetTarget(Soldier* target);
+    SoldierSkin Skin() const { return _skin; }
+    void SetSkinType(SoldierSkin skin);
+
+    void MoveCloserToTarget(Soldier* target, Callback moveComplete);
+    void ScheduleAttackTargetInDefenseMode(float delay);
+    void MoveToDefensePos();
+    float Power() const;
+
+    // Zones of the field.
+    bool IsAtHome() const;
+    bool IsInsideMap() const;
+    bool IsEnemyInsideMyLand(const Soldier* enemy) const;
+    bool IsAtFactionArea() const;
+    Engine::Vec2 MoveTowards(Engine::Vec2 from, Engine::Vec2 to, float speed);
+    void UpdateMoveToPosition(float delta);
+    void UpdateMoveCloserToTarget(float delta);
+
+    // The unit step, run once per fixed step by the Updater.
+    virtual void Step(float delta);
+    // Looks the component references up once.
+    void Initialize();
+
+    HasHealth* GetHasHealth() const { return _hasHealth; }
+    HasFaction* GetHasFaction() const { return _faction; }
+    Tolvar::HealthBar* HealthBar() const { return _healthBar; }
+    SkeletonAnimHelper* AnimHelper() const { return _animHelper; }
+    // Template references (set before the object is first active).
+    void SetHealthBar(Tolvar::HealthBar* bar) { _healthBar = bar; }
+    void SetAnimHelper(SkeletonAnimHelper* helper) { _animHelper = helper; }
+    void SetCenterPos(Engine::Vec2 centre) { _centerPos = centre; }
+
+    // Test hooks and diagnostics.
+    float MinAttackDistance() const { return _minAttackDistance; }
+    float MaxDeltaAttackDistance() const { return _maxDeltaAttackDistance; }
+    void SetRandomDistanceForTest(float value) { _randomDistance = value; }
+    int IdAttack() const { return _idAttack; }
+    int IdAttackSpeed() const { return _idAttackSpeed; }
+    int IdAttackOtherTarget() const { return _idAttackOtherTarget; }
+    int IdAttackWhileDefense() const { return _idAttackWhileDefense; }
+
+protected:
+    void Awake() override;
+    virtual void InitializeImpl();
+    // The part of the creation hook that every kind runs first.
+    void BaseAwake();
+    // Per-life reset shared by the kinds: INIT written directly, bar hidden, no target.
+    void ResetCommon(float maxDeltaAttackDistance);
+
+    IScheduleManager* Scheduler() const;
+    Engine::Random& Rng() const;
+    IFactionManager* Side() const { return FactionManager(); }
+    RearrangeSoldier* Formation() const;
+    Tolvar::AttackMode SideMode() const;
+    void PlaySound(Audio audio, Engine::Vec2 point) const;
+    // A one-shot timer whose action runs only while this object still exists and is alive.
+    int ScheduleAlive(float delay, std::function<void(Soldier&)> action);
+    void ClearTimer(int& key);
+    // Whether a target is gone for the attack: missing, dead, or at zero health.
+    static bool IsTargetGone(const Soldier* target);
+    void TurnSkeleton();
+    void HideHealthBar();
+    // The death of the kinds that leave a body: dying flag, timers cleared, removal after the
+    // corpse delay, then the base death.
+    void DieWithCorpse(HasDyingAnimation* dying, float corpseDelay);
+
+    State _state = State::INIT;
+    Tolvar::HealthBar* _healthBar = nullptr;
+    bool _initialized = false;
+    HasHealth* _hasHealth = nullptr;
+    HasBeAttackedAnimation* _hasBeAttackedAnimation = nullptr;
+    HasEffectBloodOnGround* _hasEffectBloodOnGround = nullptr;
+    HasHealAnimation* _hasHealAnimation = nullptr;
+    Engine::Vec2 _centerPos{0.0f, 0.5f};
+    StatPtr _maxHealth;
+    HasFaction* _faction = nullptr;
+    Direction _dir = Direction::RIGHT;
+    SkeletonAnimHelper* _animHelper = nullptr;
+    StatPtr _moveSpeed;
+    StatPtr _attackDamage;
+    StatPtr _attackSpeed;
+    StatPtr _attackDistance;
+    StatPtr _areaDamge;
+    int _defensePosIndex = -1;
+    bool _isReinforcement = false;
+    Engine::Vec2 _targetPos;
+    int _idAttackOtherTarget = 0;
+    int _idAttackWhileDefense = 0;
+    int _idAttack = 0;
+    int _idAttackSpeed = 0;
+    float _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
+    float _tickcountFindOtherTarget = 0.0f;
+    int _space = 1;
+    Soldier* _target = nullptr;
+    Callback _onMoveToTargetComplete;
+    Callback _onMoveToSoldierComplete;
+    float _maxDeltaAttackDistance = 1.0f;
+    float _randomDistance = -1.0f;
+    SoldierSkin _skin = SoldierSkin::Default;
+    // Counts lives (Updater begins), so timers of an earlier life of the pooled object stay quiet.
+    unsigned _life = 0;
+};
+
+}  // namespace Tolvar

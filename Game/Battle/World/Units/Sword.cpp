@@ -1,0 +1,93 @@
+#include "Game/Battle/World/Units/Sword.h"
+
+#include "Engine/Object.h"
+#include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/Collider2D.h"
+#include "Game/Battle/World/HasFaction.h"
+#include "Game/Battle/World/HasHealth.h"
+#include "Game/Battle/World/HasTarget.h"
+#include "Game/Battle/World/PresentationComponents.h"
+#include "Game/Battle/World/Updater.h"
+#include "Game/Battle/World/Units/Soldier.h"
+
+namespace Tolvar {
+
+void Sword::Awake() {
+    Initialize();
+    if (Updater* updater = GetUpdater()) {
+        updater->OnBegin([this] { ResetState(); });
+        updater->OnUpdate([](float) {});
+    }
+    for (Collider2D* collider : GetObject().GetComponentsInChildren<Collider2D>(true))
+        collider->SetOnTriggerEnter([this](Collider2D& other) { OnStrike(other); });
+}
+
+void Sword::Initialize() {
+    if (_initialized) return;
+    _initialized = true;
+    IsPutDamageOnTarget = false;
+    _hasTarget = GetComponent<Tolvar::HasTarget>();
+    if (!_hasFaction) _hasFaction = GetComponent<HasFaction>();
+}
+
+Tolvar::HasTarget* Sword::HasTarget() {
+    Initialize();
+    return _hasTarget;
+}
+
+Tolvar::Faction Sword::Faction() {
+    Initialize();
+    return _hasFaction ? _hasFaction->Faction() : Tolvar::Faction::Ally;
+}
+
+void Sword::SetFaction(Tolvar::Faction faction) {
+    Initialize();
+    if (_hasFaction) _hasFaction->SetFaction(faction);
+}
+
+void Sword::Setup(Tolvar::Faction faction, float attackDamage, Soldier* target) {
+    Initialize();
+    SetFaction(faction);
+    AttackDamage = attackDamage;
+    if (_hasTarget) _hasTarget->Target = target;
+    IsPutDamageOnTarget = false;
+    GetObject().SetActive(true);
+}
+
+void Sword::ResetState() {
+    Initialize();
+    GetObject().SetActive(false);
+    if (_hasTarget) _hasTarget->Target = nullptr;
+}
+
+bool Sword::IsArmed() const { return GetObject().IsActiveSelf() && _hasTarget && _hasTarget->Target; }
+
+IEntityManager* Sword::Battle() const {
+    for (Engine::Object* o = &GetObject(); o; o = o->Parent())
+        for (Entity* entity : o->GetComponents<Entity>())
+            if (entity->EntityManager()) return entity->EntityManager();
+    return nullptr;
+}
+
+void Sword::OnStrike(Collider2D& other) {
+    Initialize();
+    if (!IsAlive() || IsPutDamageOnTarget) return;
+    const Engine::Vec2 at = Position();
+    Engine::Vec2 hit = other.GetObject().WorldPosition();
+    if (IEntityManager* battle = Battle(); battle && other.IsBound())
+        if (auto closest = battle->Physics().ClosestPoint(other.Id(), at)) hit = *closest;
+    const Engine::Vec2 force = at - hit;
+
+    Entity* entity = other.GetObject().GetComponentInParent<Entity>();
+    if (!entity || !entity->IsAlive() || !_hasTarget || entity != _hasTarget->Target) return;
+    auto* faction = entity->GetComponent<HasFaction>();
+    if (!faction || faction->Faction() == Faction()) return;
+    auto* health = entity->GetComponent<HasHealth>();
+    if (!health || health->Health() <= 0.0f) return;
+    auto* dying = entity->GetComponent<HasDyingAnimation>();
+    if (dying && dying->IsDying) return;
+    health->Damage(AttackDamage, false, &other, hit, force);
+    IsPutDamageOnTarget = true;
+}
+
+}  // namespace Tolvar
