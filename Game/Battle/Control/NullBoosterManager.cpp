@@ -1,0 +1,7 @@
+#include "Game/Battle/Control/NullBoosterManager.h"
+
+namespace Tolvar {
+
+bool NullBoosterManager::Use(BoosterType, int) { return false; }
+
+}  // namespace Tolvar

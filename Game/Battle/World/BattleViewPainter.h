@@ -1,0 +1,34 @@
+#pragma once
+// Draws what a battle view holds: gathers the battle's entities into the battlefield renderer's
+// plain scene (backdrop, fences, skeletons, arrows, health bars, delivery labels) and draws it.
+// Drawing never advances the battle.
+
+#include "Engine/Video/Canvas.h"
+#include "Game/Battle/View/BattlefieldCamera.h"
+#include "Game/Battle/View/BattlefieldRenderer.h"
+#include "Game/Battle/View/BattlefieldScene.h"
+
+namespace Tolvar {
+
+class LevelView;
+
+class BattleViewPainter {
+public:
+    // Frames the whole field, statue to statue, unless a camera is given later.
+    explicit BattleViewPainter(LevelView& view);
+    BattleViewPainter(const BattleViewPainter&) = delete;
+    BattleViewPainter& operator=(const BattleViewPainter&) = delete;
+
+    BattlefieldCamera& Camera() { return _camera; }
+    // Fills `scene` from the view's battle; `time` drives the backdrop's own motion (snow).
+    void Collect(BattlefieldScene& scene, float time);
+    void Draw(Engine::ICanvas& canvas, float time);
+
+private:
+    LevelView& _view;
+    BattlefieldCamera _camera;
+    BattlefieldRenderer _renderer;
+    BattlefieldScene _scene;
+};
+
+}  // namespace Tolvar
