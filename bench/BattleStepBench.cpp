@@ -1,0 +1,118 @@
+// One fixed step of a running battle at 10, 50 and 100 living units a side (swordsmen and
+// archers, so arrows fly), with the heap allocations made inside the step counted.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "Engine/Clock.h"
+#include "Engine/Host.h"
+#include "Engine/Log.h"
+#include "Engine/Storage.h"
+#include "Game/Battle/Control/FactionManager.h"
+#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/World/Units/Soldier.h"
+#include "Game/Data/ConfigManager.h"
+#include "Game/Services/LevelManager.h"
+#include "Runtime/Core/DataManager.h"
+#include "Runtime/Services/RemoteConfigManager.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions (malloc underneath both).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Tolvar;
+
+struct Battle {
+    std::shared_ptr<Engine::ManualClock> clock = std::make_shared<Engine::ManualClock>();
+    std::shared_ptr<Engine::MemoryStore> store = std::make_shared<Engine::MemoryStore>();
+    Engine::Host host{Engine::HostOptions{.clock = clock, .storage = store, .seed = 7}};
+    LevelView* view = nullptr;
+    int perSide = 0;
+
+    explicit Battle(int units) : perSide(units) {
+        Engine::Log::SetStderr(false);
+        auto data = std::make_shared<Ovra::DefaultDataManager>(store);
+        auto levels = std::make_shared<DefaultLevelManager>(data);
+        levels->Initialize();
+        levels->SetCurrentCampaignLevel(10);
+        LevelViewSetup setup;
+        setup.seed = 7;
+        setup.dataManager = data;
+        setup.levelManager = levels;
+        setup.remoteConfigManager = std::make_shared<Ovra::NullRemoteConfigManager>(Ovra::RemoteDefaults{});
+        view = &host.GetWorld().CreateObject("LevelView").AddComponent<LevelView>(setup);
+        view->LoadLevel(10);
+        // The commanders stay out of it: the armies are set up here.
+        view->LeftSide()->StrategyManager()->SetIsAuto(false);
+        view->RightSide()->StrategyManager()->SetIsAuto(false);
+        TopUp();
+        view->LeftSide()->SetMode(AttackMode::ATTACK);
+        view->RightSide()->SetMode(AttackMode::ATTACK);
+        // Let the armies meet so that the measured steps have fights and arrows in them.
+        for (int i = 0; i < 600; ++i) Step(), TopUp();
+    }
+
+    int Living(DefaultFactionManager& side) {
+        int n = 0;
+        for (Soldier* s : view->EntityManager().FindEntities<Soldier>())
+            if (s->Faction() == side.Faction() && s->CurState() != SoldierState::DIE) ++n;
+        return n;
+    }
+
+    void TopUp() {
+        for (DefaultFactionManager* side : {view->LeftSide(), view->RightSide()}) {
+            side->SetMoney(1000000);
+            for (int n = Living(*side), i = n; i < perSide; ++i)
+                side->Spawn(i % 2 ? SoldierType::Archer : SoldierType::Swordmen);
+        }
+    }
+
+    void Step() {
+        float step = view->EntityManager().ConfigManager()->MaxTimeStep();
+        view->EntityManager().ProcessUpdate(step);
+    }
+};
+
+void BM_BattleStep(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    long long steps = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        battle.TopUp();
+        g_allocations = 0;
+        g_counting = true;
+        state.ResumeTiming();
+        battle.Step();
+        state.PauseTiming();
+        g_counting = false;
+        allocations += g_allocations.load();
+        ++steps;
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / steps : 0.0;
+    state.counters["units_per_side"] = static_cast<double>(state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
