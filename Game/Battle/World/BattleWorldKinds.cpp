@@ -59,6 +59,7 @@ void RegisterBattleWorldKinds(Engine::ComponentKinds& kinds) {
     kinds.Register<CanAttachArrow>("CanAttachArrow");
     kinds.Register<SkeletonAnimHelper>("SkeletonAnimHelper", [](SkeletonAnimHelper& s, const TemplateFields& f) {
         s.SetSkeletonName(f.String("skeleton"));
+        s.SetFacingChildren(f.Strings("facingChildren"));
     });
 }
 

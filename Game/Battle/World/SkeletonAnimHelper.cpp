@@ -1,5 +1,7 @@
 #include "Game/Battle/World/SkeletonAnimHelper.h"
 
+#include <cmath>
+
 #include "Engine/Host.h"
 #include "Engine/Object.h"
 #include "Engine/Skeleton/SkeletonData.h"
@@ -31,7 +33,19 @@ std::shared_ptr<Engine::AnimationEntry> SkeletonAnimHelper::PlayAnimByName(std::
 void SkeletonAnimHelper::ChangeDirection(SoldierDirection dir) {
     if (dir == _direction) return;
     _direction = dir;
-    if (_animation) _animation->SetScaleX(static_cast<float>(static_cast<int>(dir)));
+    const float sign = static_cast<float>(static_cast<int>(dir));
+    if (_animation) _animation->SetScaleX(sign);
+    if (sign == 0.0f) return;
+    for (const auto& path : _facingChildren) {
+        Engine::Object* child = GetObject().Find(path);
+        if (!child) continue;
+        Engine::Vec2 position = child->LocalPosition();
+        Engine::Vec2 scale = child->LocalScale();
+        position.x = std::fabs(position.x) * sign;
+        scale.x = std::fabs(scale.x) * sign;
+        child->SetLocalPosition(position);
+        child->SetLocalScale(scale);
+    }
 }
 
 void SkeletonAnimHelper::SetSkin(std::string_view skin) {

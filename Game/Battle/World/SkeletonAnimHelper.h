@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Engine/Component.h"
 #include "Engine/Skeleton/SkeletonAnimator.h"
@@ -30,6 +31,9 @@ public:
     void ChangeDirection(SoldierDirection dir);
     SoldierDirection Direction() const { return _direction; }
     void SetSkin(std::string_view skin);
+    // Child objects (paths below this object) that turn with the skeleton: their x position and
+    // x scale take the facing's sign, so hitboxes held in front of a unit stay in front of it.
+    void SetFacingChildren(std::vector<std::string> paths) { _facingChildren = std::move(paths); }
 
 protected:
     void Awake() override;
@@ -37,6 +41,7 @@ protected:
 private:
     std::shared_ptr<Engine::SkeletonAnimator> _animation;
     std::string _skeletonName;
+    std::vector<std::string> _facingChildren;
     // 0 at first: neither LEFT nor RIGHT.
     SoldierDirection _direction = static_cast<SoldierDirection>(0);
 };
