@@ -893,6 +893,20 @@ def miner():
 
 # --- Statue -----------------------------------------------------------------------------------
 
+LASER_PARTS = ("laserGlow", "laserBeam", "laserCoreBeam", "laserEye", "laserSpot", "laserSpotCore")
+
+
+def laser_drawings(s):
+    """The turret's laser, eye at the bone's origin, beam slanting down and forward to the ground."""
+    beam = [(0.0, 0.0), (6.0, -5.4)]
+    s.stroke("laserGlow", beam, "laserGlow", 0.5)
+    s.stroke("laserBeam", beam, "laser", 0.2)
+    s.stroke("laserCoreBeam", beam, "laserCore", 0.07)
+    s.circle("laserEye", 0.0, 0.0, 0.16, "laserCore")
+    s.circle("laserSpot", 6.0, -5.4, 0.42, "laserGlow")
+    s.circle("laserSpotCore", 6.0, -5.4, 0.18, "laserCore")
+
+
 def statue():
     """A stone figure on a plinth, about 6 units tall. The skin picks the figure's kind and the trim
     colour; slots named crack25, crack50 and crack75 show once that share of health is lost."""
@@ -982,13 +996,7 @@ def statue():
     s.stroke("crackHead", [(-0.05, 0.82), (0.05, 0.6), (-0.06, 0.42)], "ink", 0.05)
     s.polygon("chip", [(1.1, 1.36), (1.45, 1.36), (1.32, 1.16)], "ink")
     # The turret's laser: stowed at a ten-thousandth of its size until an attack animation unfolds it.
-    beam = [(0.0, 0.0), (6.0, -5.4)]
-    s.stroke("laserGlow", beam, "laserGlow", 0.5)
-    s.stroke("laserBeam", beam, "laser", 0.2)
-    s.stroke("laserCoreBeam", beam, "laserCore", 0.07)
-    s.circle("laserEye", 0.0, 0.0, 0.16, "laserCore")
-    s.circle("laserSpot", 6.0, -5.4, 0.42, "laserGlow")
-    s.circle("laserSpotCore", 6.0, -5.4, 0.18, "laserCore")
+    laser_drawings(s)
     s.polygon("rubble1", [(-0.5, 0.0), (-0.1, 0.0), (-0.2, 0.3), (-0.45, 0.25)], "shade")
     s.polygon("rubble2", [(0.3, 0.0), (0.9, 0.0), (0.8, 0.35), (0.45, 0.4)], "stone")
 
@@ -1040,12 +1048,8 @@ def statue():
     s.slot("crack75b", "plinth", "chip")
     s.slot("rubble1", "debris", "rubble1")
     s.slot("rubble2", "debris", "rubble2")
-    s.slot("laserGlow", "laser", "laserGlow")
-    s.slot("laserBeam", "laser", "laserBeam")
-    s.slot("laserCoreBeam", "laser", "laserCoreBeam")
-    s.slot("laserEye", "laser", "laserEye")
-    s.slot("laserSpot", "laser", "laserSpot")
-    s.slot("laserSpotCore", "laser", "laserSpotCore")
+    for name in LASER_PARTS:
+        s.slot(name, "laser", name)
 
     kinds = {
         "Swordman/Swordman": {"headgear": "helmet", "headgear2": "crest", "weaponInk": "swordInk", "weapon": "sword",
@@ -1213,11 +1217,12 @@ def dumps(value, indent=0):
     return json.dumps(value)
 
 
-def write_all(check):
-    makers = {"Swordsman": swordsman, "Hoplite": hoplite, "Archer": archer, "Miner": miner, "Statue": statue,
-              "GoldMine": gold_mine}
+def write_skeletons(makers, check, only=None):
+    """Writes each maker's skeleton to OUT/<name>.json; with check, writes nothing and returns 1 when any differs."""
     stale = []
     for name, make in makers.items():
+        if only and name not in only:
+            continue
         text = dumps(make().json()) + "\n"
         path = os.path.join(OUT, name + ".json")
         if check:
@@ -1232,6 +1237,14 @@ def write_all(check):
         print("out of date:", ", ".join(stale))
         return 1
     return 0
+
+
+MAKERS = {"Swordsman": swordsman, "Hoplite": hoplite, "Archer": archer, "Miner": miner, "Statue": statue,
+          "GoldMine": gold_mine}
+
+
+def write_all(check):
+    return write_skeletons(MAKERS, check)
 
 
 if __name__ == "__main__":

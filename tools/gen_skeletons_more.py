@@ -1608,14 +1608,8 @@ def laser_turret():
     s = Skeleton({"laser": "#ff3b30", "laserCore": "#ffe0d8", "laserGlow": "#ff3b3059"})
     s.bone("root")
     s.bone("laser", "root", sx=HIDE, sy=HIDE)
-    beam = [(0.0, 0.0), (6.0, -5.4)]
-    s.stroke("laserGlow", beam, "laserGlow", 0.5)
-    s.stroke("laserBeam", beam, "laser", 0.2)
-    s.stroke("laserCoreBeam", beam, "laserCore", 0.07)
-    s.circle("laserEye", 0.0, 0.0, 0.16, "laserCore")
-    s.circle("laserSpot", 6.0, -5.4, 0.42, "laserGlow")
-    s.circle("laserSpotCore", 6.0, -5.4, 0.18, "laserCore")
-    for name in ("laserGlow", "laserBeam", "laserCoreBeam", "laserEye", "laserSpot", "laserSpotCore"):
+    base.laser_drawings(s)
+    for name in base.LASER_PARTS:
         s.slot(name, "laser", name)
 
     def laser(scale, flicker=1.0):
@@ -1660,24 +1654,7 @@ MAKERS = {
 
 
 def write_all(check, only=None):
-    stale = []
-    for name, make in MAKERS.items():
-        if only and name not in only:
-            continue
-        text = base.dumps(make().json()) + "\n"
-        path = os.path.join(OUT, name + ".json")
-        if check:
-            old = open(path).read() if os.path.exists(path) else None
-            if old != text:
-                stale.append(path)
-        else:
-            with open(path, "w") as f:
-                f.write(text)
-            print("wrote", os.path.relpath(path, ROOT))
-    if stale:
-        print("out of date:", ", ".join(stale))
-        return 1
-    return 0
+    return base.write_skeletons(MAKERS, check, only)
 
 
 if __name__ == "__main__":

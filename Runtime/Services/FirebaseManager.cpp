@@ -38,4 +38,16 @@ Engine::Task<bool> FirebaseManager::Initialize() {
     return _initializer;
 }
 
+Engine::Task<bool> WhenFirebaseReady(std::shared_ptr<FirebaseManager> firebase) {
+    auto firebaseReady = firebase->Initialize();
+    firebase.reset();
+    bool ready = false;
+    try {
+        ready = co_await firebaseReady;
+    } catch (...) {
+        // Firebase is missing: it never becomes ready, exactly as when it answers false.
+    }
+    co_return ready;
+}
+
 }  // namespace Ovra

@@ -27,4 +27,8 @@ private:
     Engine::Task<bool> _initializer;
 };
 
+// Whether Firebase became usable, false also when it is absent. Lets go of the manager before
+// waiting, so a service that is waiting does not keep it alive.
+Engine::Task<bool> WhenFirebaseReady(std::shared_ptr<FirebaseManager> firebase);
+
 }  // namespace Ovra

@@ -96,14 +96,7 @@ void FirebaseLogManager::Log(const std::string& message, const std::string& memb
 
 Engine::Task<bool> FirebaseLogManager::InnerInitialize(std::weak_ptr<Core> weakCore,
                                                        std::shared_ptr<FirebaseManager> firebase) {
-    auto firebaseReady = firebase->Initialize();
-    firebase.reset();
-    bool ready = false;
-    try {
-        ready = co_await firebaseReady;
-    } catch (...) {
-        // Firebase is missing: it never becomes ready, exactly as when it answers false.
-    }
+    const bool ready = co_await WhenFirebaseReady(std::move(firebase));
     auto core = weakCore.lock();
     if (!core) co_return ready;
     if (!ready) {

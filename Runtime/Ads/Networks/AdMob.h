@@ -63,15 +63,10 @@ public:
     // Destroys every held ad, then tells the plug-in manager.
     void Destroy() override;
 
-    const AdTable& Ads() const { return *_ads; }
+    const AdTable& Ads() const { return *_plugin.ads; }
 
 private:
-    std::shared_ptr<IMessageBridge> _bridge;
-    std::shared_ptr<ILogger> _logger;
-    std::function<void()> _destroyer;
-    std::string _network;
-    std::shared_ptr<AdDisplayer> _displayer;
-    std::shared_ptr<AdTable> _ads;
+    AdTablePlugin _plugin;
 };
 
 // Without a native side: placeholder ads, a new one per request.

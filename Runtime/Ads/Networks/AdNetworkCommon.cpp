@@ -65,6 +65,18 @@ AdTable::AdTable(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger
                  std::shared_ptr<AdDisplayer> displayer, Tags tags)
     : _bridge(std::move(bridge)), _logger(std::move(logger)), _displayer(std::move(displayer)), _tags(std::move(tags)) {}
 
+AdTablePlugin::AdTablePlugin(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
+                             std::function<void()> destroyer, AdTable::Tags tags)
+    : bridge(std::move(bridge)), logger(std::move(logger)), destroyer(std::move(destroyer)) {
+    ads = std::make_shared<AdTable>(this->bridge, this->logger, MediationManager::Instance().AdDisplayer(),
+                                    std::move(tags));
+}
+
+void AdTablePlugin::Release() {
+    ads->DestroyAll();
+    RunOnce(destroyer);
+}
+
 std::function<void()> AdTable::Destroyer(const std::string& adId) {
     std::weak_ptr<AdTable> weak = weak_from_this();
     return [weak, adId] {

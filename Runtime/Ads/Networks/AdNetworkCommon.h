@@ -107,6 +107,19 @@ private:
     std::set<std::string> _orphans;
 };
 
+// What a plug-in whose ads all live in one table holds: its bridge, logger, destroyer and table.
+struct AdTablePlugin {
+    AdTablePlugin(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
+                  std::function<void()> destroyer, AdTable::Tags tags);
+    // Release: destroys every held ad, then runs the destroyer once.
+    void Release();
+
+    std::shared_ptr<IMessageBridge> bridge;
+    std::shared_ptr<ILogger> logger;
+    std::function<void()> destroyer;
+    std::shared_ptr<AdTable> ads;
+};
+
 // Whether an asynchronous reply is exactly "true". Takes the reply task only (never the bridge),
 // so a call that is never answered does not keep the bridge alive through its waiter.
 Engine::Task<bool> ReplyIsTrue(Engine::Task<std::string> reply);

@@ -7,41 +7,36 @@ namespace Ovra::Internal {
 
 FacebookAds::FacebookAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
                          std::function<void()> destroyer)
-    : _bridge(std::move(bridge)), _logger(std::move(logger)), _destroyer(std::move(destroyer)) {
-    _network = kNetwork;
-    _displayer = MediationManager::Instance().AdDisplayer();
-    _ads = std::make_shared<AdTable>(_bridge, _logger, _displayer,
-                                     AdTable::Tags{kTag, _network, kCreateBannerAd, kGetBannerAdSize, kDestroyAd});
-}
+    : _plugin(std::move(bridge), std::move(logger), std::move(destroyer),
+              AdTable::Tags{kTag, kNetwork, kCreateBannerAd, kGetBannerAdSize, kDestroyAd}) {}
 
 Engine::Task<bool> FacebookAds::Initialize() {
-    return ReplyIsTrue(_bridge->CallAsync(kInitialize, ""));
+    return ReplyIsTrue(_plugin.bridge->CallAsync(kInitialize, ""));
 }
 
-std::string FacebookAds::GetTestDeviceHash() { return _bridge->Call(kGetTestDeviceHash, ""); }
+std::string FacebookAds::GetTestDeviceHash() { return _plugin.bridge->Call(kGetTestDeviceHash, ""); }
 
-void FacebookAds::AddTestDevice(const std::string& hash) { _bridge->Call(kAddTestDevice, hash); }
+void FacebookAds::AddTestDevice(const std::string& hash) { _plugin.bridge->Call(kAddTestDevice, hash); }
 
-void FacebookAds::ClearTestDevices() { _bridge->Call(kClearTestDevices, ""); }
+void FacebookAds::ClearTestDevices() { _plugin.bridge->Call(kClearTestDevices, ""); }
 
 std::shared_ptr<IBannerAd> FacebookAds::CreateBannerAd(const std::string& adId, FacebookBannerAdSize adSize) {
-    return _ads->CreateBannerAd(adId, static_cast<std::int32_t>(adSize), SizeName(adSize), "FacebookBannerAd");
+    return _plugin.ads->CreateBannerAd(adId, static_cast<std::int32_t>(adSize), SizeName(adSize), "FacebookBannerAd");
 }
 
 std::shared_ptr<IFullScreenAd> FacebookAds::CreateInterstitialAd(const std::string& adId) {
-    return _ads->CreateFullScreenAd(adId, AdKind::Interstitial, kCreateInterstitialAd, "FacebookInterstitialAd",
-                                    ResultParsers::AlwaysCompleted);
+    return _plugin.ads->CreateFullScreenAd(adId, AdKind::Interstitial, kCreateInterstitialAd, "FacebookInterstitialAd",
+                                            ResultParsers::AlwaysCompleted);
 }
 
 std::shared_ptr<IFullScreenAd> FacebookAds::CreateRewardedAd(const std::string& adId) {
-    return _ads->CreateFullScreenAd(adId, AdKind::Rewarded, kCreateRewardedAd, "FacebookRewardedAd",
-                                    ResultParsers::RewardEarned);
+    return _plugin.ads->CreateFullScreenAd(adId, AdKind::Rewarded, kCreateRewardedAd, "FacebookRewardedAd",
+                                            ResultParsers::RewardEarned);
 }
 
 void FacebookAds::Destroy() {
     auto self = weak_from_this().lock();
-    _ads->DestroyAll();
-    RunOnce(_destroyer);
+    _plugin.Release();
 }
 
 std::shared_ptr<IBannerAd> FacebookAdsImplEditor::CreateBannerAd(const std::string&, FacebookBannerAdSize) {

@@ -55,15 +55,10 @@ public:
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) override;
     void Destroy() override;
 
-    const AdTable& Ads() const { return *_ads; }
+    const AdTable& Ads() const { return *_plugin.ads; }
 
 private:
-    std::shared_ptr<IMessageBridge> _bridge;
-    std::shared_ptr<ILogger> _logger;
-    std::function<void()> _destroyer;
-    std::string _network;
-    std::shared_ptr<AdDisplayer> _displayer;
-    std::shared_ptr<AdTable> _ads;
+    AdTablePlugin _plugin;
 };
 
 class FacebookAdsImplEditor final : public IFacebookAds {
