@@ -1,8 +1,11 @@
 // Runs one whole battle headless and prints one JSON line about it:
 //
 //   tolvar-battle --level 3 --seed 7 [--mode campaign|boss|zombie] [--both-automatic]
-//                 [--max-seconds 900] [--attack-after SECONDS] [--screenshots DIR --every 10]
+//                 [--max-seconds 900] [--attack-after SECONDS] [--boosters SECONDS]
+//                 [--screenshots DIR --every 10]
 //
+// --boosters makes the left side use one booster every SECONDS of battle time, every kind in
+// turn; the line then counts the uses that were accepted and refused.
 // The battle runs on in-memory storage, battle time advancing by fixed frames of 1/60 s, until
 // it is completed (its end wait included) or the time limit is reached. The same arguments give
 // the same line, apart from "wall_ms".
@@ -105,6 +108,15 @@ nlohmann::ordered_json Trained(const DefaultFactionManager* side) {
     return kinds;
 }
 
+// Every kind the side brought into the battle (trained, initial, booster, reinforcement, boss).
+nlohmann::ordered_json Spawned(const DefaultFactionManager* side) {
+    nlohmann::ordered_json kinds = nlohmann::ordered_json::object();
+    if (!side) return kinds;
+    for (const auto& entry : OvraEnumNames(SoldierType{}))
+        if (int n = side->SpawnedCount(entry.value)) kinds[std::string(entry.name)] = n;
+    return kinds;
+}
+
 double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 }  // namespace
@@ -120,6 +132,7 @@ int main(int argc, char** argv) {
     double every = 10.0;
     bool verbose = false;
     double attackAfter = -1.0;
+    double boostersEvery = -1.0;
     app.add_option("--level", level, "Level number")->check(CLI::PositiveNumber);
     app.add_option("--mode", mode, "Play mode")->check(CLI::IsMember({"campaign", "boss", "zombie"}));
     app.add_option("--seed", seed, "Seed of the battle's random source");
@@ -128,6 +141,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshots", screenshots, "Folder for PNGs of the drawn battle");
     app.add_option("--every", every, "Battle seconds between screenshots")->check(CLI::PositiveNumber);
     app.add_option("--attack-after", attackAfter, "Battle seconds after which the left side is ordered to attack");
+    app.add_option("--boosters", boostersEvery, "Battle seconds between two boosters used by the left side")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--verbose", verbose, "Write the log to stderr");
     CLI11_PARSE(app, argc, argv);
 
@@ -204,6 +219,11 @@ int main(int argc, char** argv) {
 
     long long frames = 0;
     double battleTime = 0.0;
+    double nextBooster = boostersEvery;
+    int boosterIndex = 0;
+    int boostersAccepted = 0;
+    int boostersRefused = 0;
+    const auto boosterKinds = OvraEnumNames(BoosterType{});
     double nextShot = 0.0;
     if (video) {
         takeShot(0.0);
@@ -218,6 +238,13 @@ int main(int argc, char** argv) {
             // A player who orders the attack once; the commander (if any) may order otherwise later.
             view.EntityManager().LeftFactionManager()->SetMode(AttackMode::ATTACK);
             attackAfter = -1.0;
+        }
+        if (boostersEvery > 0.0 && battleTime + 1e-9 >= nextBooster && view.GetState() == LevelView::State::Playing) {
+            const BoosterType type = boosterKinds[static_cast<size_t>(boosterIndex) % boosterKinds.size()].value;
+            ++boosterIndex;
+            nextBooster += boostersEvery;
+            if (IBoosterManager* boosters = view.EntityManager().LeftFactionManager()->BoosterManager())
+                (boosters->Use(type, 1) ? boostersAccepted : boostersRefused) += 1;
         }
         if (video && battleTime + 1e-9 >= nextShot) {
             takeShot(battleTime);
@@ -238,6 +265,8 @@ int main(int argc, char** argv) {
     line["frames"] = frames;
     line["steps"] = counter.steps;
     line["trained"] = {{"Ally", Trained(view.LeftSide())}, {"Foe", Trained(view.RightSide())}};
+    line["spawned"] = {{"Ally", Spawned(view.LeftSide())}, {"Foe", Spawned(view.RightSide())}};
+    if (boostersEvery > 0.0) line["boosters"] = {{"accepted", boostersAccepted}, {"refused", boostersRefused}};
     line["screenshots"] = shot;
     line["wall_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart)
                           .count();

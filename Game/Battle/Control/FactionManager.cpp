@@ -7,17 +7,26 @@
 #include "Engine/Log.h"
 #include "Engine/Random.h"
 #include "Engine/Storage.h"
-#include "Game/Battle/Control/NullBoosterManager.h"
+#include "Game/Battle/Control/BoosterManager.h"
 #include "Game/Battle/Control/StrategyManager.h"
 #include "Game/Battle/World/CharacterStats.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/Units/Archer.h"
+#include "Game/Battle/World/Units/ArcherTower.h"
+#include "Game/Battle/World/Units/Bombardier.h"
+#include "Game/Battle/World/Units/BombardierZombie.h"
+#include "Game/Battle/World/Units/Boss.h"
+#include "Game/Battle/World/Units/Giant.h"
+#include "Game/Battle/World/Units/GiantZombie.h"
 #include "Game/Battle/World/Units/GoldMine.h"
+#include "Game/Battle/World/Units/GroundZombie.h"
+#include "Game/Battle/World/Units/MeleeZombie.h"
 #include "Game/Battle/World/Units/Miner.h"
 #include "Game/Battle/World/Units/RearrangeSoldier.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "Game/Battle/World/Units/Statue.h"
 #include "Game/Battle/World/Units/Swordmen.h"
+#include "Game/Battle/World/Units/Wizard.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/Constant.h"
 #include "Game/Data/LevelConfig.h"
@@ -61,7 +70,7 @@ DefaultFactionManager::DefaultFactionManager(IEntityManager& entityManager, Tolv
       _reportedMissingKind(KindCount, false) {
     InitBuyManager();
     InitHomePos();
-    _boosterManager = std::make_shared<NullBoosterManager>();
+    _boosterManager = std::make_shared<DefaultBoosterManager>(*this);
     _rearrangeSoldier = std::make_shared<Tolvar::RearrangeSoldier>(*this);
 
     std::shared_ptr<Ovra::IDataManager> dataManager = services.dataManager;
@@ -236,8 +245,15 @@ void DefaultFactionManager::ActiveArcherTower(int countSoldierAtHome) {
     int c = 1;
     if (countSoldierAtHome >= 3 && !IsTutorial()) c = countSoldierAtHome < 7 ? 2 : countSoldierAtHome < 10 ? 3 : 4;
     c += _skillManager->GetLevelSkill(SoldierType::Statue, SkillType::StatueCrown);
-    // No archer towers stand in this build, so there is nobody to post (c is kept for them).
-    (void)c;
+    std::vector<ArcherTower*> posted;
+    std::vector<ArcherTower*> rest;
+    for (ArcherTower* tower : _entityManager.FindEntities<ArcherTower>()) {
+        if (tower->Faction() != _faction) continue;
+        if (static_cast<int>(posted.size()) < c) posted.push_back(tower);
+        else rest.push_back(tower);
+    }
+    if (_rearrangeSoldier) _rearrangeSoldier->SortArcherTower(posted);
+    for (ArcherTower* tower : rest) tower->SetActiveDefend(false);
 }
 
 std::vector<Soldier*> DefaultFactionManager::FindSoldierByFaction(Tolvar::Faction faction) {
@@ -260,6 +276,7 @@ void DefaultFactionManager::ClearBattle() {
         for (int key : _spawnTimers) scheduler->Clear(key);
     _spawnTimers.clear();
     if (auto* queue = dynamic_cast<DefaultBuySoldierManager*>(_buySoldierManager.get())) queue->Reset();
+    if (auto* boosters = dynamic_cast<DefaultBoosterManager*>(_boosterManager.get())) boosters->Reset();
 
     // The statue and mines of the last battle: killed if still standing; the mines were made
     // for this side alone, so their objects go too.
@@ -362,10 +379,37 @@ Soldier* DefaultFactionManager::SpawnStatueUnit() {
 }
 
 void DefaultFactionManager::SpawnArcherTowers(int count) {
-    if (count <= 0 || _reportedNoTowers) return;
-    // Archer towers are not part of this build's army yet.
-    _reportedNoTowers = true;
-    Engine::Log::Info("faction manager: archer towers are not available; the sides fight without them");
+    for (int i = 0; i < count; ++i)
+        if (!SpawnArcherTower()) return;
+}
+
+Soldier* DefaultFactionManager::SpawnArcherTower() {
+    IPoolManager* pools = _entityManager.PoolManager();
+    const IConfigManager* config = _entityManager.ConfigManager();
+    ArcherTower* tower = pools && config ? pools->Create<ArcherTower>() : nullptr;
+    if (!tower) {
+        if (!_reportedNoTowers) {
+            _reportedNoTowers = true;
+            Engine::Log::Error("faction manager: no archer tower can be made; the side has none");
+        }
+        return nullptr;
+    }
+    const float damage = IsTutorial() ? 7.0f : config->ArcherTowerAttackDamage();
+    tower->GetObject().SetParent(_entityManager.View(), false);
+    const float r = _entityManager.GetRandom().Range(-2.0f, 2.0f);
+    tower->SetLocalPosition({_homePos.x, _homePos.y + r});
+    _entityManager.AddEntity(*tower);
+    tower->SetFactionManager(this);
+    tower->SetAttackDamage(Stat(damage, Multiplier(SoldierType::Statue, SkillType::AttackDamage)));
+    tower->SetAttackSpeed(Stat(config->ArcherTowerAttackSpeed(), 1.0f));
+    tower->SetAttackDistance(Stat(config->ArcherTowerAttackDistance(), 1.0f));
+    tower->SetMoveSpeed(Stat(config->ArcherTowerMoveSpeed(), 1.0f));
+    tower->SetFaction(_faction);
+    tower->SetFencePosX(_fencePos.x);
+    tower->SetSkinType(GetSkin());
+    tower->SetActiveDefend(false);
+    ++_spawned[Index(SoldierType::ArcherTower)];
+    return tower;
 }
 
 void DefaultFactionManager::InitializeUnits() {
@@ -462,6 +506,71 @@ Profile DefaultFactionManager::ProfileOf(SoldierType type) {
             p.AttackDamageLevel = Multiplier(K::Hoplite, S::AttackDamage);
             p.HPLevel = Multiplier(K::Hoplite, S::Health);
             break;
+        case K::Bombardier:
+            p.HP = c.BombardierHP(), p.AttackSpeed = c.BombardierAttackSpeed();
+            p.AttackDamage = c.BombardierAttackDamage(), p.AttackDistance = c.BombardierAttackDistance();
+            p.MoveSpeed = c.BombardierMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Bombardier, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Bombardier, S::Health);
+            break;
+        case K::Wizard:
+            p.HP = c.WizardHP(), p.AttackSpeed = c.WizardAttackSpeed(), p.AttackDamage = c.WizardAttackDamage();
+            p.AttackDistance = c.WizardAttackDistance(), p.MoveSpeed = c.WizardMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Wizard, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Wizard, S::Health);
+            break;
+        case K::Giant:
+            p.HP = c.GiantHP(), p.AttackSpeed = c.GiantAttackSpeed(), p.AttackDamage = c.GiantAttackDamage();
+            p.AttackDistance = c.GiantAttackDistance(), p.MoveSpeed = c.GiantMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Giant, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Giant, S::Health);
+            break;
+        case K::Boss: {
+            const ILevelConfig* level = Level();
+            p.HP = level ? static_cast<float>(level->BossHealth()) : 0.0f;
+            p.AttackSpeed = c.GiantAttackSpeed();
+            p.AttackDamage = level ? static_cast<float>(level->BossDamage()) : 0.0f;
+            p.AttackDistance = 2.0f, p.MoveSpeed = c.GiantMoveSpeed();
+            break;
+        }
+        // Each zombie kind borrows the stats and skills of one army kind.
+        case K::WalkerZombie:
+            p.HP = c.WalkerZombieHP(), p.AttackSpeed = c.SwordmenAttackSpeed();
+            p.AttackDamage = c.SwordmenAttackDamage(), p.AttackDistance = c.WalkerZombieAttackDistance();
+            p.MoveSpeed = c.WalkerZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Swordmen, S::AttackDamage);
+            break;
+        case K::CreeperZombie:
+            p.HP = c.CreeperZombieHP(), p.AttackSpeed = c.ArcherAttackSpeed();
+            p.AttackDamage = c.ArcherAttackDamage(), p.AttackDistance = c.CreeperZombieAttackDistance();
+            p.MoveSpeed = c.CreeperZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Archer, S::AttackDamage);
+            break;
+        case K::GroundZombie:
+            p.HP = c.GroundZombieHP(), p.AttackSpeed = c.SpearAttackSpeed(), p.AttackDamage = c.SpearAttackDamage();
+            p.AttackDistance = c.SpearAttackDistance(), p.MoveSpeed = c.GroundZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Hoplite, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Hoplite, S::Health);
+            break;
+        case K::JumpZombie:
+            p.HP = c.JumpZombieHP(), p.AttackSpeed = c.BombardierAttackSpeed();
+            p.AttackDamage = c.BombardierAttackDamage(), p.AttackDistance = c.JumpZombieAttackDistance();
+            p.MoveSpeed = c.JumpZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Bombardier, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Bombardier, S::Health);
+            break;
+        case K::GiantZombie:
+            p.HP = c.GiantZombieHP(), p.AttackSpeed = c.GiantAttackSpeed(), p.AttackDamage = c.GiantAttackDamage();
+            p.AttackDistance = c.GiantAttackDistance(), p.MoveSpeed = c.GiantZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Giant, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Giant, S::Health);
+            break;
+        case K::BombardierZombie:
+            p.HP = c.BombardierZombieHP(), p.AttackSpeed = c.WizardAttackSpeed(), p.AttackDamage = 20.0f;
+            p.AttackDistance = c.BombardierAttackDistance(), p.MoveSpeed = c.BombardierZombieMoveSpeed();
+            p.AttackDamageLevel = Multiplier(K::Wizard, S::AttackDamage);
+            p.HPLevel = Multiplier(K::Wizard, S::Health);
+            break;
         default: break;
     }
     return p;
@@ -500,6 +609,11 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
         Engine::Log::Error("faction manager: the battle has no pools; nothing can be spawned");
         return nullptr;
     }
+    const IConfigManager* config = _entityManager.ConfigManager();
+    if (!config) {
+        Engine::Log::Error("faction manager: the battle has no stat sheet; nothing can be spawned");
+        return nullptr;
+    }
     const Profile profile = ProfileOf(type);
     switch (type) {
         case SoldierType::Miner: {
@@ -528,6 +642,40 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
             }
             return unit;
         }
+        case SoldierType::Bombardier: {
+            auto* unit = pools->Create<Bombardier>();
+            if (!unit) return nullptr;
+            SpawnSoldier(profile, *unit);
+            unit->SetAreaDamge(Stat(config->BombardierAreaDamage(), 1.0f));
+            return unit;
+        }
+        case SoldierType::Wizard: {
+            auto* unit = pools->Create<Wizard>();
+            if (!unit) return nullptr;
+            SpawnSoldier(profile, *unit);
+            unit->SetAreaDamage(Stat(config->WizardAreaDamage(), 1.0f));
+            return unit;
+        }
+        case SoldierType::Giant: return Made(pools->Create<Giant>(), profile);
+        case SoldierType::Boss: {
+            auto* boss = pools->Create<Boss>();
+            if (!boss) return nullptr;
+            if (const ILevelConfig* level = Level()) boss->SetBossType(level->BossType());
+            return SpawnSoldier(profile, *boss);
+        }
+        case SoldierType::WalkerZombie: return Made(pools->Create<WalkerZombie>(), profile);
+        case SoldierType::CreeperZombie: return Made(pools->Create<CreeperZombie>(), profile);
+        case SoldierType::GroundZombie: return Made(pools->Create<GroundZombie>(), profile);
+        case SoldierType::JumpZombie: return Made(pools->Create<JumpZombie>(), profile);
+        case SoldierType::GiantZombie: return Made(pools->Create<GiantZombie>(), profile);
+        case SoldierType::BombardierZombie: {
+            auto* unit = pools->Create<BombardierZombie>();
+            if (!unit) return nullptr;
+            SpawnSoldier(profile, *unit);
+            unit->SetAreaDamge(Stat(config->WizardAreaDamage(), 1.0f));
+            return unit;
+        }
+        case SoldierType::ArcherTower: return SpawnArcherTower();
         default:
             if (Index(type) < KindCount && !_reportedMissingKind[Index(type)]) {
                 _reportedMissingKind[Index(type)] = true;
@@ -536,6 +684,10 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
             }
             return nullptr;
     }
+}
+
+Soldier* DefaultFactionManager::Made(Soldier* unit, const Profile& profile) {
+    return unit ? SpawnSoldier(profile, *unit) : nullptr;
 }
 
 DefaultFactionManager::Spawner DefaultFactionManager::SpawnerFor(SoldierType type) {

@@ -149,6 +149,9 @@ private:
     Spawner SpawnerFor(SoldierType type);
     Soldier* SpawnSoldier(const Profile& profile, Soldier& entity);
     Soldier* SpawnKind(SoldierType type);
+    // The common tail for a kind without an extra step; none when the pool gave none.
+    Soldier* Made(Soldier* unit, const Profile& profile);
+    Soldier* SpawnArcherTower();
     Soldier* SpawnStatueUnit();
     void SpawnStatue();
     void SpawnGoldMine();

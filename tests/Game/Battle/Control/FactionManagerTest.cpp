@@ -255,7 +255,10 @@ TEST(FactionManagerTest, DefenseIsWonWhenTheLastAttackerDies) {
     Ovra::ObserverHandle handle;
     auto& decisions = Watch(scene, handle);
     ASSERT_EQ(scene.Right().CountSoldier(), 2);
-    std::vector<Soldier*> attackers = scene.Right().FindSoldierByFaction(Faction::Foe);
+    // The attackers' archer towers stay at home and count for nothing.
+    std::vector<Soldier*> attackers;
+    for (Soldier* soldier : scene.Right().FindSoldierByFaction(Faction::Foe))
+        if (soldier->SoldierType() != SoldierType::ArcherTower) attackers.push_back(soldier);
     ASSERT_EQ(attackers.size(), 2u);
     attackers[0]->GetHasHealth()->Damage(1e6f);
     EXPECT_TRUE(decisions.empty());
