@@ -44,20 +44,23 @@ void BattleViewPainter::Collect(BattlefieldScene& scene, float time) {
     for (Entity* entity : manager.Entities()) {
         Engine::Object& object = entity->GetObject();
         if (!object.IsActiveInHierarchy()) continue;
-        auto* helper = object.GetComponent<SkeletonAnimHelper>();
-        Engine::SkeletonAnimator* animator = helper ? helper->Animation() : nullptr;
-        if (!animator) continue;
-        animator->SetObjectMatrix(object.WorldMatrix());
-        SkeletonSprite sprite;
-        sprite.animator = animator;
-        if (auto* soldier = dynamic_cast<Soldier*>(entity)) {
-            const float maximum = Soldier::ValueOf(soldier->MaxHealth());
-            sprite.health = maximum > 0.0f ? std::clamp(soldier->Health() / maximum, 0.0f, 1.0f) : 1.0f;
-            if (soldier->SoldierType() == SoldierType::Statue) sprite.layer = -1;
-        } else {
-            sprite.layer = -2;  // mines lie behind the units
+        // Every active skeleton of the entity: its own, and those of child looks (the boss's
+        // current look, a rain's picture).
+        for (SkeletonAnimHelper* helper : object.GetComponentsInChildren<SkeletonAnimHelper>()) {
+            Engine::SkeletonAnimator* animator = helper->Animation();
+            if (!animator) continue;
+            animator->SetObjectMatrix(helper->GetObject().WorldMatrix());
+            SkeletonSprite sprite;
+            sprite.animator = animator;
+            if (auto* soldier = dynamic_cast<Soldier*>(entity)) {
+                const float maximum = Soldier::ValueOf(soldier->MaxHealth());
+                sprite.health = maximum > 0.0f ? std::clamp(soldier->Health() / maximum, 0.0f, 1.0f) : 1.0f;
+                if (soldier->SoldierType() == SoldierType::Statue) sprite.layer = -1;
+            } else {
+                sprite.layer = -2;  // mines lie behind the units
+            }
+            scene.skeletons.push_back(sprite);
         }
-        scene.skeletons.push_back(sprite);
     }
 
     for (Arrow* arrow : manager.FindEntities<Arrow>()) {
