@@ -78,6 +78,8 @@ Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
 struct WorldShape {
     bool isCircle = false;
+    // A polygon that is an axis-aligned rectangle: its bounds are its exact outline.
+    bool isAxisBox = false;
     b2PolygonShape polygon;
     b2CircleShape circle;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -86,6 +88,29 @@ struct WorldShape {
         return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
     }
 };
+
+// The overlap of two shapes whose bounds meet, where it is plain without the exact test:
+// 1 overlapping, 0 apart, -1 for the exact test to say (other shapes, or too close to call).
+int QuickOverlap(const WorldShape& p, const WorldShape& q) {
+    if (p.isAxisBox && q.isAxisBox) {
+        // Bounds overlapping with some area: the rectangles overlap. Touching ones are left
+        // to the exact test.
+        const bool inside = q.maxX > p.minX && p.maxX > q.minX && q.minY < p.maxY && p.minY < q.maxY;
+        return inside ? 1 : -1;
+    }
+    const WorldShape* box = p.isAxisBox ? &p : q.isAxisBox ? &q : nullptr;
+    const WorldShape* circle = p.isCircle ? &p : q.isCircle ? &q : nullptr;
+    if (!box || !circle) return -1;
+    const float cx = circle->circle.m_p.x, cy = circle->circle.m_p.y, r = circle->circle.m_radius;
+    const float dx = std::max({box->minX - cx, 0.0f, cx - box->maxX});
+    const float dy = std::max({box->minY - cy, 0.0f, cy - box->maxY});
+    const float d = std::sqrt(dx * dx + dy * dy);
+    // Far wider than the rounding of the exact test at battlefield sizes.
+    const float margin = 1e-3f + 1e-5f * (std::abs(cx) + std::abs(cy) + r);
+    if (d < r - margin) return 1;
+    if (d > r + margin) return 0;
+    return -1;
+}
 
 }  // namespace
 
@@ -145,10 +170,54 @@ struct PhysicsWorld::Impl {
     bool simulating = false;
 
     // Working storage of a step, kept to avoid allocating every step.
+    struct SweepBox {
+        float minX, maxX, minY, maxY;
+        std::uint32_t proxy;
+        std::uint32_t body;
+        std::uint32_t mask;
+        int layer;
+        bool trigger;
+        bool isStatic;
+    };
+
     std::vector<Proxy> proxies;
-    std::vector<std::uint32_t> order;
+    std::vector<SweepBox> boxes;
     std::array<std::vector<std::uint32_t>, PhysicsLayer::MaxLayers> sweep;
     std::vector<Pair> previous, current, entered;
+
+    // The pairs of `previous` by collider slots, for the test of a pair being new: open
+    // addressing on a + b * 2^32 (never 0, as a < b), rebuilt at every step.
+    struct KnownPair {
+        std::uint64_t key = 0;
+        std::uint32_t epochA = 0, epochB = 0;
+    };
+    std::vector<KnownPair> known;
+    static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+        return static_cast<std::uint64_t>(b) << 32 | a;
+    }
+    size_t KnownHome(std::uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (known.size() - 1);
+    }
+    void RebuildKnown(const std::vector<Pair>& pairs) {
+        size_t capacity = 64;
+        while (capacity < pairs.size() * 2) capacity *= 2;
+        if (known.size() < capacity) known.resize(capacity);
+        std::fill(known.begin(), known.end(), KnownPair{});
+        for (const Pair& pair : pairs) {
+            const std::uint64_t key = PairKey(pair.a, pair.b);
+            size_t i = KnownHome(key);
+            while (known[i].key != 0 && known[i].key != key) i = (i + 1) & (known.size() - 1);
+            known[i] = KnownPair{key, pair.epochA, pair.epochB};
+        }
+    }
+    bool IsKnown(const Pair& pair) const {
+        if (known.empty()) return false;
+        const std::uint64_t key = PairKey(pair.a, pair.b);
+        for (size_t i = KnownHome(key);; i = (i + 1) & (known.size() - 1)) {
+            if (known[i].key == 0) return false;
+            if (known[i].key == key) return known[i].epochA == pair.epochA && known[i].epochB == pair.epochB;
+        }
+    }
 
     Body* GetBody(BodyId id) {
         if (id.index1 == 0 || id.index1 > bodies.size()) return nullptr;
@@ -164,7 +233,13 @@ struct PhysicsWorld::Impl {
     ColliderId ColliderHandle(std::uint32_t slot) const { return {slot + 1, colliders[slot].generation}; }
 
     // The collider in world space at its body's pose; false when the pose is not finite.
-    static Affine2D Matrix(const Body& b) { return Affine2D::Compose(b.pose.position, b.pose.rotation, b.pose.scale); }
+    // Affine2D::Compose, without the trigonometry of an unrotated body (cos ±0 is 1, sin ±0 is ±0).
+    static Affine2D Matrix(const Body& b) {
+        const BodyPose& p = b.pose;
+        if (p.rotation != 0.0f) return Affine2D::Compose(p.position, p.rotation, p.scale);
+        const float sn = p.rotation;
+        return {p.scale.x, sn * p.scale.x, -sn * p.scale.y, p.scale.y, p.position.x, p.position.y};
+    }
 
     static bool Place(const Collider& c, const Body& b, WorldShape& out) { return Place(c, b, Matrix(b), out); }
 
@@ -175,6 +250,7 @@ struct PhysicsWorld::Impl {
             float r = c.radius * scale;
             if (!Finite(centre) || !Finite(r)) return false;
             out.isCircle = true;
+            out.isAxisBox = false;
             out.circle.m_p = ToB2(centre);
             out.circle.m_radius = r;
             out.minX = centre.x - r;
@@ -200,6 +276,13 @@ struct PhysicsWorld::Impl {
             out.maxY = std::max(out.maxY, p.y);
         }
         out.polygon.m_centroid = ToB2(sum / static_cast<float>(c.count));
+        out.isAxisBox = false;
+        if (c.count == 4) {
+            const b2Vec2* v = out.polygon.m_vertices;
+            out.isAxisBox = (v[0].y == v[1].y && v[1].x == v[2].x && v[2].y == v[3].y && v[3].x == v[0].x) ||
+                            (v[0].x == v[1].x && v[1].y == v[2].y && v[2].x == v[3].x && v[3].y == v[0].y);
+            out.isAxisBox = out.isAxisBox && out.minX < out.maxX && out.minY < out.maxY;
+        }
         return true;
     }
 
@@ -626,52 +709,68 @@ void PhysicsWorld::Simulate(float step) {
     }
 
     // 3. Sort and sweep along x (the battlefield is long and thin), one open list per layer
-    //    so that a proxy only meets the layers its layer reaches.
-    w.order.resize(proxyCount);
-    for (std::uint32_t i = 0; i < w.order.size(); ++i) w.order[i] = i;
-    std::sort(w.order.begin(), w.order.end(), [&](std::uint32_t l, std::uint32_t r) {
-        return w.proxies[l].shape.minX < w.proxies[r].shape.minX;
-    });
+    //    so that a proxy only meets the layers its layer reaches. The sweep reads small
+    //    boxes kept apart from the large proxies; the shapes are read only when bounds meet.
+    w.boxes.resize(proxyCount);
+    for (std::uint32_t i = 0; i < proxyCount; ++i) {
+        const Impl::Proxy& proxy = w.proxies[i];
+        Impl::SweepBox& box = w.boxes[i];
+        box.minX = proxy.shape.minX;
+        box.maxX = proxy.shape.maxX;
+        box.minY = proxy.shape.minY;
+        box.maxY = proxy.shape.maxY;
+        box.proxy = i;
+        box.body = proxy.body;
+        box.mask = layers.Mask(proxy.layer);
+        box.layer = proxy.layer;
+        box.trigger = proxy.trigger;
+        box.isStatic = proxy.isStatic;
+    }
+    // Ties in x may come in any order: the pairs found do not depend on it.
+    std::sort(w.boxes.begin(), w.boxes.end(),
+              [](const Impl::SweepBox& l, const Impl::SweepBox& r) { return l.minX < r.minX; });
     for (auto& list : w.sweep) list.clear();
     w.current.clear();
     b2Transform identity;
     identity.SetIdentity();
-    for (std::uint32_t index : w.order) {
-        const Impl::Proxy& p = w.proxies[index];
-        std::uint32_t mask = layers.Mask(p.layer);
+    for (std::uint32_t index = 0; index < proxyCount; ++index) {
+        const Impl::SweepBox& p = w.boxes[index];
+        std::uint32_t mask = p.mask;
         while (mask) {
             const int layer = std::countr_zero(mask);
             mask &= mask - 1;
             auto& open = w.sweep[static_cast<size_t>(layer)];
             for (size_t k = 0; k < open.size();) {
-                const Impl::Proxy& q = w.proxies[open[k]];
-                if (q.shape.maxX < p.shape.minX) {
+                const Impl::SweepBox& q = w.boxes[open[k]];
+                if (q.maxX < p.minX) {
                     open[k] = open.back();
                     open.pop_back();
                     continue;
                 }
                 ++k;
                 if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
-                if (q.shape.minY > p.shape.maxY || p.shape.minY > q.shape.maxY) continue;
-                if (!b2TestOverlap(p.shape.Shape(), 0, q.shape.Shape(), 0, identity, identity)) continue;
-                const std::uint32_t a = std::min(p.collider, q.collider);
-                const std::uint32_t b = std::max(p.collider, q.collider);
+                if (q.minY > p.maxY || p.minY > q.maxY) continue;
+                const Impl::Proxy& pp = w.proxies[p.proxy];
+                const Impl::Proxy& qp = w.proxies[q.proxy];
+                const int quick = QuickOverlap(pp.shape, qp.shape);
+                if (quick == 0) continue;
+                if (quick < 0 && !b2TestOverlap(pp.shape.Shape(), 0, qp.shape.Shape(), 0, identity, identity))
+                    continue;
+                const std::uint32_t a = std::min(pp.collider, qp.collider);
+                const std::uint32_t b = std::max(pp.collider, qp.collider);
                 w.current.push_back({a, b, w.colliders[a].epoch, w.colliders[b].epoch});
             }
         }
         w.sweep[static_cast<size_t>(p.layer)].push_back(index);
     }
 
-    // 4. New overlaps: pairs not present in the last step with the same epochs.
-    std::sort(w.current.begin(), w.current.end());
+    // 4. New overlaps: pairs not present in the last step with the same epochs, reported in
+    //    the order of their collider slots.
     w.entered.clear();
-    size_t j = 0;
-    for (const Impl::Pair& pair : w.current) {
-        while (j < w.previous.size() && w.previous[j] < pair) ++j;
-        const bool known = j < w.previous.size() && w.previous[j].SameColliders(pair) &&
-                           w.previous[j].epochA == pair.epochA && w.previous[j].epochB == pair.epochB;
-        if (!known) w.entered.push_back(pair);
-    }
+    for (const Impl::Pair& pair : w.current)
+        if (!w.IsKnown(pair)) w.entered.push_back(pair);
+    std::sort(w.entered.begin(), w.entered.end());
+    w.RebuildKnown(w.current);
     std::swap(w.previous, w.current);
 
     // 5. Reports, after the search, each checked again just before it is delivered. The

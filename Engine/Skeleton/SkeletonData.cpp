@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -386,12 +390,53 @@ const SkeletonAnimation* SkeletonData::FindAnimation(std::string_view name) cons
     return nullptr;
 }
 
+namespace {
+// Parsed skeletons are immutable and shared: units spawned mid-battle reuse the one already in
+// memory instead of reading and parsing the file again. An entry is keyed by the file, and is
+// used only while the file's size and modification time are unchanged.
+struct SkeletonCacheEntry {
+    std::weak_ptr<const SkeletonData> data;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+struct SkeletonCache {
+    std::mutex mutex;
+    std::map<std::string, SkeletonCacheEntry, std::less<>> entries;
+};
+
+SkeletonCache& Cache() {
+    static SkeletonCache cache;
+    return cache;
+}
+
+bool FileStamp(const std::filesystem::path& file, std::uintmax_t& size, std::filesystem::file_time_type& modified) {
+    std::error_code error;
+    size = std::filesystem::file_size(file, error);
+    if (error) return false;
+    modified = std::filesystem::last_write_time(file, error);
+    return !error;
+}
+}  // namespace
+
 std::shared_ptr<const SkeletonData> LoadSkeleton(const Resources& resources, const std::string& name) {
     const std::string path = "Skeletons/" + name;
     auto file = resources.Find(path, {".json"});
     if (!file) {
         Log::Error("Skeleton: " + path + ".json is missing");
         return nullptr;
+    }
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    const bool stamped = FileStamp(*file, size, modified);
+    const std::string key = file->string() + "\n" + path;
+    if (stamped) {
+        SkeletonCache& cache = Cache();
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.entries.find(key); it != cache.entries.end()) {
+            if (it->second.size == size && it->second.modified == modified)
+                if (auto data = it->second.data.lock()) return data;
+        }
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
@@ -402,7 +447,15 @@ std::shared_ptr<const SkeletonData> LoadSkeleton(const Resources& resources, con
     text << in.rdbuf();
     std::string error;
     auto data = SkeletonData::Parse(text.str(), path + ".json", &error);
-    if (!data) Log::Error("Skeleton: " + error);
+    if (!data) {
+        Log::Error("Skeleton: " + error);
+        return data;
+    }
+    if (stamped) {
+        SkeletonCache& cache = Cache();
+        std::lock_guard lock(cache.mutex);
+        cache.entries[key] = SkeletonCacheEntry{data, size, modified};
+    }
     return data;
 }
 

@@ -79,7 +79,11 @@ struct TweenPool {
         }
         Node& n = *nodes[index];
         const std::uint32_t generation = n.generation;
+        // A reused node keeps its item storage, so a short-lived sequence allocates nothing.
+        std::vector<Item> items = std::move(n.items);
+        items.clear();
         n = Node{};
+        n.items = std::move(items);
         n.generation = generation;
         n.live = true;
         n.isSequence = isSequence;

@@ -2,6 +2,7 @@
 
 #include "Engine/Object.h"
 #include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/FastTransform.h"
 
 namespace Tolvar {
 
@@ -27,7 +28,7 @@ void Collider2D::Bind(IEntityManager& manager) {
     world.SetPoseProvider(_body, [handle]() {
         Engine::BodyPose pose;
         if (Engine::Object* o = handle.Get()) {
-            Engine::Transform t = Engine::Transform::FromMatrix(o->WorldMatrix());
+            const Engine::Transform t = FastTransform::FromMatrix(FastTransform::WorldMatrix(*o));
             pose.position = t.position;
             pose.rotation = t.rotation;
             pose.scale = t.scale;

@@ -16,6 +16,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Object.h"
+#include "Game/Battle/World/FastTransform.h"
 
 namespace Tolvar {
 
@@ -93,8 +94,8 @@ public:
 
     Engine::Vec2 LocalPosition() const { return GetObject().LocalPosition(); }
     void SetLocalPosition(Engine::Vec2 position) { GetObject().SetLocalPosition(position); }
-    Engine::Vec2 Position() const { return GetObject().WorldPosition(); }
-    void SetPosition(Engine::Vec2 position) { GetObject().SetWorldPosition(position); }
+    Engine::Vec2 Position() const { return FastTransform::WorldPosition(GetObject()); }
+    void SetPosition(Engine::Vec2 position) { FastTransform::SetWorldPosition(GetObject(), position); }
 
 protected:
     void OnDestroy() override;

@@ -210,9 +210,13 @@ void Soldier::HideHealthBar() {
 // ---- zones and movement --------------------------------------------------------------------
 
 bool Soldier::IsAtHome() const {
+    if (!EntityManager()) return false;
+    return IsAtHomeAt(Position().x);
+}
+
+bool Soldier::IsAtHomeAt(float x) const {
     IEntityManager* manager = EntityManager();
     if (!manager) return false;
-    const float x = Position().x;
     if (auto ally = FenceX(manager->LeftFactionManager()); ally && x <= *ally + 2.0f) return true;
     if (auto foe = FenceX(manager->RightFactionManager()); foe && x >= *foe - 2.0f) return true;
     return false;
@@ -342,8 +346,10 @@ Soldier* Soldier::FindNearestTarget() {
             if (u->Health() > 0.0f && u->CurState() != State::DIE) statue = u;
             continue;
         }
-        if (u->Health() <= 0.0f || u->IsAtHome()) continue;
-        const float d = DistanceSquared(u->Position(), p);
+        // One world position per candidate, for the home test and the distance.
+        const Engine::Vec2 at = u->Position();
+        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x)) continue;
+        const float d = DistanceSquared(at, p);
         if (d < bestDistance) {
             best = u;
             bestDistance = d;
@@ -363,8 +369,9 @@ Soldier* Soldier::FindTargetInDefenseMode() {
         if (!u->IsAlive() || u->Faction() == own) continue;
         const Type type = u->SoldierType();
         if (type == Type::Statue || type == Type::ArcherTower) continue;
-        if (u->Health() <= 0.0f || u->IsAtHome() || !IsEnemyInsideMyLand(u)) continue;
-        const float d = DistanceSquared(u->Position(), p);
+        const Engine::Vec2 at = u->Position();
+        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x) || !IsEnemyInsideMyLand(u)) continue;
+        const float d = DistanceSquared(at, p);
         if (d < bestDistance) {
             best = u;
             bestDistance = d;

@@ -135,6 +135,8 @@ public:
 
     // Zones of the field.
     bool IsAtHome() const;
+    // IsAtHome for a unit standing at x (its world position already known).
+    bool IsAtHomeAt(float x) const;
     bool IsInsideMap() const;
     bool IsEnemyInsideMyLand(const Soldier* enemy) const;
     bool IsAtFactionArea() const;

@@ -63,21 +63,19 @@ void Sword::ResetState() {
 bool Sword::IsArmed() const { return GetObject().IsActiveSelf() && _hasTarget && _hasTarget->Target; }
 
 IEntityManager* Sword::Battle() const {
+    // Walks the components in place: this runs for every touch of the hitbox.
     for (Engine::Object* o = &GetObject(); o; o = o->Parent())
-        for (Entity* entity : o->GetComponents<Entity>())
-            if (entity->EntityManager()) return entity->EntityManager();
+        for (const auto& component : o->Components()) {
+            auto* entity = dynamic_cast<Entity*>(component.get());
+            if (entity && !entity->IsDestroying() && entity->EntityManager()) return entity->EntityManager();
+        }
     return nullptr;
 }
 
 void Sword::OnStrike(Collider2D& other) {
     Initialize();
     if (!IsAlive() || IsPutDamageOnTarget) return;
-    const Engine::Vec2 at = Position();
-    Engine::Vec2 hit = other.GetObject().WorldPosition();
-    if (IEntityManager* battle = Battle(); battle && other.IsBound())
-        if (auto closest = battle->Physics().ClosestPoint(other.Id(), at)) hit = *closest;
-    const Engine::Vec2 force = at - hit;
-
+    // The checks come before the hit point is worked out: most touches are not the target.
     Entity* entity = other.GetObject().GetComponentInParent<Entity>();
     if (!entity || !entity->IsAlive() || !_hasTarget || entity != _hasTarget->Target) return;
     auto* faction = entity->GetComponent<HasFaction>();
@@ -86,6 +84,12 @@ void Sword::OnStrike(Collider2D& other) {
     if (!health || health->Health() <= 0.0f) return;
     auto* dying = entity->GetComponent<HasDyingAnimation>();
     if (dying && dying->IsDying) return;
+
+    const Engine::Vec2 at = Position();
+    Engine::Vec2 hit = other.GetObject().WorldPosition();
+    if (IEntityManager* battle = Battle(); battle && other.IsBound())
+        if (auto closest = battle->Physics().ClosestPoint(other.Id(), at)) hit = *closest;
+    const Engine::Vec2 force = at - hit;
     health->Damage(AttackDamage, false, &other, hit, force);
     IsPutDamageOnTarget = true;
 }
