@@ -1,5 +1,6 @@
 // One fixed step of a running battle at 10, 50 and 100 living units a side (swordsmen and
-// archers, so arrows fly), with the heap allocations made inside the step counted.
+// archers, so arrows fly; or every trainable kind), with the heap allocations made inside the
+// step counted.
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +49,9 @@ struct Battle {
     LevelView* view = nullptr;
     int perSide = 0;
 
-    explicit Battle(int units) : perSide(units) {
+    bool everyKind = false;
+
+    explicit Battle(int units, bool mixed = false) : perSide(units), everyKind(mixed) {
         Engine::Log::SetStderr(false);
         auto data = std::make_shared<Ovra::DefaultDataManager>(store);
         auto levels = std::make_shared<DefaultLevelManager>(data);
@@ -81,8 +84,11 @@ struct Battle {
     void TopUp() {
         for (DefaultFactionManager* side : {view->LeftSide(), view->RightSide()}) {
             side->SetMoney(1000000);
+            static constexpr SoldierType kinds[] = {SoldierType::Swordmen, SoldierType::Archer,  SoldierType::Hoplite,
+                                                    SoldierType::Bombardier, SoldierType::Wizard, SoldierType::Giant,
+                                                    SoldierType::Miner};
             for (int n = Living(*side), i = n; i < perSide; ++i)
-                side->Spawn(i % 2 ? SoldierType::Archer : SoldierType::Swordmen);
+                side->Spawn(everyKind ? kinds[i % 7] : (i % 2 ? SoldierType::Archer : SoldierType::Swordmen));
         }
     }
 
@@ -92,8 +98,7 @@ struct Battle {
     }
 };
 
-void BM_BattleStep(benchmark::State& state) {
-    Battle battle(static_cast<int>(state.range(0)));
+void RunSteps(benchmark::State& state, Battle& battle) {
     long long steps = 0;
     long long allocations = 0;
     for (auto _ : state) {
@@ -113,6 +118,18 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["units_per_side"] = static_cast<double>(state.range(0));
 }
 
+void BM_BattleStep(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)));
+    RunSteps(state, battle);
+}
+
+// Every trainable kind in turn: bombs, wizard strikes and giant smashes join the arrows.
+void BM_BattleStepEveryKind(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)), true);
+    RunSteps(state, battle);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepEveryKind)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
