@@ -4,13 +4,14 @@
 // not advanced) freezes every timer. Keys start at 1 and are never reused; 0 is "no timer".
 //
 // Entries live in reused slots and the key table is open-addressed, so a battle in steady state
-// schedules and fires timers without allocating (keep captured state small: a pointer and a
-// few numbers fit std::function's inline buffer).
+// schedules and fires timers without allocating (keep captured state small: a handle, a counter
+// and a small action fit the action's inline buffer).
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "Engine/InlineFunction.h"
 
 namespace Tolvar {
 
@@ -32,7 +33,7 @@ public:
         virtual float ElapsedTime() const = 0;
     };
 
-    using Action = std::function<void()>;
+    using Action = Engine::InlineFunction<void()>;
 
     virtual ~IScheduleManager() = default;
     // A repeating timer firing every `interval` seconds of its scaled time.

@@ -178,16 +178,6 @@ void Soldier::PlaySound(Audio audio, Engine::Vec2 point) const {
     if (manager && manager->AudioManager()) AudioHelper::PLaySoundAtPoint(*manager->AudioManager(), audio, point);
 }
 
-int Soldier::ScheduleAlive(float delay, std::function<void(Soldier&)> action) {
-    IScheduleManager* scheduler = Scheduler();
-    if (!scheduler) return 0;
-    // The object is pooled: a timer of an earlier life must not act on the next one.
-    return scheduler->ScheduleOnce(delay, [handle = HandleAs<Soldier>(), life = _life, action = std::move(action)] {
-        Soldier* self = handle.Get();
-        if (self && self->IsAlive() && self->_life == life) action(*self);
-    });
-}
-
 void Soldier::ClearTimer(int& key) {
     if (key == 0) return;
     if (IScheduleManager* scheduler = Scheduler()) scheduler->Clear(key);

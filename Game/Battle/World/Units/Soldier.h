@@ -182,7 +182,17 @@ protected:
     Tolvar::AttackMode SideMode() const;
     void PlaySound(Audio audio, Engine::Vec2 point) const;
     // A one-shot timer whose action runs only while this object still exists and is alive.
-    int ScheduleAlive(float delay, std::function<void(Soldier&)> action);
+    // Kept a template so that the action is stored inside the timer, not in a second wrapper.
+    template <typename F>
+    int ScheduleAlive(float delay, F action) {
+        IScheduleManager* scheduler = Scheduler();
+        if (!scheduler) return 0;
+        // The object is pooled: a timer of an earlier life must not act on the next one.
+        return scheduler->ScheduleOnce(delay, [handle = HandleAs<Soldier>(), life = _life, action = std::move(action)] {
+            Soldier* self = handle.Get();
+            if (self && self->IsAlive() && self->_life == life) action(*self);
+        });
+    }
     void ClearTimer(int& key);
     // Whether a target is gone for the attack: missing, dead, or at zero health.
     static bool IsTargetGone(const Soldier* target);
