@@ -110,8 +110,7 @@ bool DefaultBoosterManager::UseBooster(BoosterType type) {
         case BoosterType::Spawn3Archer:
         case BoosterType::Spawn2Hoplite:
         case BoosterType::Spawn1Wizard: return BoosterSpawnSoldier(info);
-        // Refused after an earlier call, after the battle's end or below the side's first level.
-        case BoosterType::CallReinforcement: return _factionManager.CallReinforcements();
+        case BoosterType::CallReinforcement: return BoosterCallReinforcement();
         case BoosterType::InGameGold: _factionManager.SetMoney(_factionManager.Money() + IN_GAME_GOLD); return true;
     }
     throw std::out_of_range("type");
@@ -283,6 +282,15 @@ bool DefaultBoosterManager::BoosterSpawnSoldier(const std::shared_ptr<BoosterInf
     // The side spawns the units when told that the booster began.
     Begin(*info);
     return _factionManager.CountSoldier() > before;
+}
+
+bool DefaultBoosterManager::BoosterCallReinforcement() {
+    // The side would answer true for an empty wave and use up its call; the player's booster
+    // must not be taken for nothing.
+    if (const auto* side = dynamic_cast<const DefaultFactionManager*>(&_factionManager))
+        if (!side->HasReinforcementWave()) return false;
+    // Also refused after an earlier call, after the battle's end or below the side's first level.
+    return _factionManager.CallReinforcements();
 }
 
 SoldierSkin DefaultBoosterManager::GetSkin(Tolvar::Faction faction) const {

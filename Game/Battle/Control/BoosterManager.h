@@ -88,6 +88,7 @@ private:
     void DamageRangeBooster(const std::shared_ptr<BoosterInfo>& info, float deltaDistance);
     bool BoosterSpawnNightwing(const std::shared_ptr<BoosterInfo>& info);
     bool BoosterSpawnSoldier(const std::shared_ptr<BoosterInfo>& info);
+    bool BoosterCallReinforcement();
 
     void Begin(IBoosterInfo& info);
     void End(IBoosterInfo& info);

@@ -789,6 +789,13 @@ bool DefaultFactionManager::CallReinforcements() {
     return true;
 }
 
+bool DefaultFactionManager::HasReinforcementWave() const {
+    const int level = CurrentCampaignLevel();
+    const auto wave =
+        _faction == Tolvar::Faction::Ally ? GetAllyReinforcementsConfig(level) : GetFoeReinforcementsConfig(level);
+    return std::any_of(wave.begin(), wave.end(), [](const auto& pair) { return pair.second > 0; });
+}
+
 void DefaultFactionManager::SpawnReinforcement(const Spawner& spawner, int amount) {
     Engine::Random& random = _entityManager.GetRandom();
     for (int i = 0; i < amount; ++i) {

@@ -114,6 +114,8 @@ public:
     static std::vector<std::pair<SoldierType, int>> GetFoeReinforcementsConfig(int level);
 
     bool HasCalledReinforcements() const { return _hasCallReinforcement; }
+    // Whether this side's wave at the current campaign level has any unit in it.
+    bool HasReinforcementWave() const;
     bool IsEndGame() const { return _isEndGame; }
     // Units scheduled to appear later (zombie waves, reinforcements) that have not yet.
     int PendingSpawns() const { return static_cast<int>(_spawnTimers.size()); }

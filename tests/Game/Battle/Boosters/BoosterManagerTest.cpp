@@ -162,6 +162,13 @@ TEST(BoosterManagerTest, CallReinforcementAnswersWhetherTheWaveWasCalled) {
         EXPECT_FALSE(battle.scene.Left().HasCalledReinforcements());
     }
     {
+        // Past the last band the wave is empty: the side would use up its call for nothing.
+        BoosterBattle battle(130);
+        EXPECT_FALSE(battle.Use(B::CallReinforcement));
+        EXPECT_FALSE(battle.scene.Left().HasCalledReinforcements());
+        EXPECT_EQ(battle.scene.Left().PendingSpawns(), 0);
+    }
+    {
         // After the battle's end.
         BoosterBattle battle(3);
         battle.scene.Left().EndGame(Faction::Foe);
