@@ -7,6 +7,7 @@
 #include "Game/Battle/World/HealthBar.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
 #include "Game/Battle/World/Units/Archer.h"
+#include "Game/Battle/World/Units/GoldMine.h"
 #include "Game/Battle/World/Units/Miner.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "Game/Data/ConfigManager.h"
@@ -56,8 +57,10 @@ void BattleViewPainter::Collect(BattlefieldScene& scene, float time) {
                 const float maximum = Soldier::ValueOf(soldier->MaxHealth());
                 sprite.health = maximum > 0.0f ? std::clamp(soldier->Health() / maximum, 0.0f, 1.0f) : 1.0f;
                 if (soldier->SoldierType() == SoldierType::Statue) sprite.layer = -1;
+            } else if (dynamic_cast<GoldMine*>(entity) || animator->SortingOrder() < 0) {
+                sprite.layer = -2;  // mines and stains on the ground lie behind the units
             } else {
-                sprite.layer = -2;  // mines lie behind the units
+                sprite.layer = 1;  // shots, blasts and rain in front of them
             }
             scene.skeletons.push_back(sprite);
         }
