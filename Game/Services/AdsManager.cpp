@@ -28,18 +28,22 @@ void LogCurrentFailure(const std::string& what) {
 // can put them back at the next start.
 class DefaultAdsManager::MuteScope {
 public:
-    MuteScope(std::shared_ptr<ICustomAudioManager> audio, std::shared_ptr<Ovra::IDataManager> data)
-        : _audio(std::move(audio)), _data(std::move(data)) {
-        _saved.music_enabled = _audio->IsMusicEnabled();
-        _saved.sound_enabled = _audio->IsSoundEnabled();
-        if (_data) _data->Set(MutedAudioKey, _saved);
+    MuteScope(std::shared_ptr<ICustomAudioManager> audio, std::shared_ptr<Ovra::IDataManager> data,
+              std::shared_ptr<MuteState> state)
+        : _audio(std::move(audio)), _data(std::move(data)), _state(std::move(state)) {
+        // A show that starts while another has the audio muted would note the muted switches.
+        if (_state->depth++ > 0) return;
+        _state->saved.music_enabled = _audio->IsMusicEnabled();
+        _state->saved.sound_enabled = _audio->IsSoundEnabled();
+        if (_data) _data->Set(MutedAudioKey, _state->saved);
         _audio->SetSoundEnabled(false);
         _audio->SetMusicEnabled(false);
     }
     ~MuteScope() {
+        if (--_state->depth > 0) return;
         try {
-            _audio->SetMusicEnabled(_saved.music_enabled);
-            _audio->SetSoundEnabled(_saved.sound_enabled);
+            _audio->SetMusicEnabled(_state->saved.music_enabled);
+            _audio->SetSoundEnabled(_state->saved.sound_enabled);
             if (_data) _data->SetText(MutedAudioKey, "");
         } catch (...) {
             LogCurrentFailure("restoring the audio after a show failed");
@@ -51,7 +55,7 @@ public:
 private:
     std::shared_ptr<ICustomAudioManager> _audio;
     std::shared_ptr<Ovra::IDataManager> _data;
-    MutedAudio _saved;
+    std::shared_ptr<MuteState> _state;
 };
 
 DefaultAdsManager::DefaultAdsManager(std::shared_ptr<Ovra::IAnalyticsManager> analyticsManager,
@@ -188,7 +192,7 @@ Engine::Task<IAdsManager::ShowResult> DefaultAdsManager::ShowInterstitialAd() {
     auto ad = _adsManager->InterstitialAd();
     Ovra::AdResult result = Ovra::AdResult::Failed;
     {
-        MuteScope mute(_audioManager, _dataManager);
+        MuteScope mute(_audioManager, _dataManager, _muteState);
         result = co_await ShowSafely(ad);
     }
     co_return ParseResult(result);
@@ -200,7 +204,7 @@ Engine::Task<IAdsManager::ShowResult> DefaultAdsManager::ShowRewardedAd() {
     auto fallback = _adsManager->RewardedInterstitialAd();
     Ovra::AdResult result = Ovra::AdResult::Failed;
     {
-        MuteScope mute(_audioManager, _dataManager);
+        MuteScope mute(_audioManager, _dataManager, _muteState);
         result = co_await ShowSafely(rewarded);
         if (result == Ovra::AdResult::Failed || result == Ovra::AdResult::NotLoaded) {
             result = co_await ShowSafely(fallback);

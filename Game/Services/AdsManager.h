@@ -91,6 +91,12 @@ public:
 
 private:
     class MuteScope;
+    // Shows running at once share one muting: the first notes the player's switches, the last
+    // gives them back.
+    struct MuteState {
+        int depth = 0;
+        MutedAudio saved;
+    };
 
     Engine::Task<bool> InitializeImpl();
     void UpdateBannerPosition();
@@ -103,6 +109,7 @@ private:
     std::shared_ptr<Ovra::IRemoteConfigManager> _remoteConfigManager;
     std::shared_ptr<IStoreManager> _storeManager;
     std::shared_ptr<Ovra::IDataManager> _dataManager;
+    std::shared_ptr<MuteState> _muteState = std::make_shared<MuteState>();
     LibraryFactory _libraryFactory;
     Engine::Task<bool> _initializer;
     std::shared_ptr<Ovra::IAdsManager> _adsManager;

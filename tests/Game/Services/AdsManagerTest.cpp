@@ -244,6 +244,30 @@ TEST(GameAds, ThePlayersSwitchesComeBackAsTheyWere) {
     }
 }
 
+TEST(GameAds, OverlappingShowsGiveThePlayersSwitchesBackInEitherOrder) {
+    for (bool interstitialEndsFirst : {true, false}) {
+        GameRun run;
+        run.Start();
+        run.audio->SetSoundEnabled(false);  // the player's own: music on, sound off
+        auto interstitial = run.ads->ShowInterstitialAd();
+        auto rewarded = run.ads->ShowRewardedAd();
+        EXPECT_FALSE(run.audio->IsMusicEnabled());
+        if (interstitialEndsFirst) {
+            run.library->interstitial->ResolveShow(AdResult::Completed);
+            EXPECT_FALSE(run.audio->IsMusicEnabled()) << "the other show still plays";
+            run.library->rewarded->ResolveShow(AdResult::Completed);
+        } else {
+            run.library->rewarded->ResolveShow(AdResult::Completed);
+            run.library->interstitial->ResolveShow(AdResult::Completed);
+        }
+        EXPECT_EQ(GameRun::Answer(interstitial), Ok());
+        EXPECT_EQ(GameRun::Answer(rewarded), Ok());
+        EXPECT_TRUE(run.audio->IsMusicEnabled());
+        EXPECT_FALSE(run.audio->IsSoundEnabled());
+        EXPECT_EQ(run.env.Stored(DefaultAdsManager::MutedAudioKey), "");
+    }
+}
+
 TEST(GameAds, AShowThatBreaksIsAFailureAndRestoresTheAudio) {
     GameRun run;
     run.Start();
