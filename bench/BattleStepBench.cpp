@@ -1,6 +1,6 @@
 // One fixed step of a running battle at 10, 50 and 100 living units a side (swordsmen and
-// archers, so arrows fly; or every trainable kind), with the heap allocations made inside the
-// step counted.
+// archers, so arrows fly; every trainable kind; or every trainable kind against the zombie
+// kinds and a boss), with the heap allocations made inside the step counted.
 
 #include <benchmark/benchmark.h>
 
@@ -49,9 +49,10 @@ struct Battle {
     LevelView* view = nullptr;
     int perSide = 0;
 
-    bool everyKind = false;
+    enum class Armies { SwordsAndBows, EveryKind, AgainstZombies };
+    Armies armies = Armies::SwordsAndBows;
 
-    explicit Battle(int units, bool mixed = false) : perSide(units), everyKind(mixed) {
+    explicit Battle(int units, Armies mix = Armies::SwordsAndBows) : perSide(units), armies(mix) {
         Engine::Log::SetStderr(false);
         auto data = std::make_shared<Ovra::DefaultDataManager>(store);
         auto levels = std::make_shared<DefaultLevelManager>(data);
@@ -82,15 +83,27 @@ struct Battle {
     }
 
     void TopUp() {
-        for (DefaultFactionManager* side : {view->LeftSide(), view->RightSide()}) {
-            side->SetMoney(1000000);
-            static constexpr SoldierType kinds[] = {SoldierType::Swordmen, SoldierType::Archer,  SoldierType::Hoplite,
+        static constexpr SoldierType trainable[] = {SoldierType::Swordmen,   SoldierType::Archer, SoldierType::Hoplite,
                                                     SoldierType::Bombardier, SoldierType::Wizard, SoldierType::Giant,
                                                     SoldierType::Miner};
-            for (int n = Living(*side), i = n; i < perSide; ++i)
-                side->Spawn(everyKind ? kinds[i % 7] : (i % 2 ? SoldierType::Archer : SoldierType::Swordmen));
+        static constexpr SoldierType zombies[] = {SoldierType::WalkerZombie, SoldierType::CreeperZombie,
+                                                  SoldierType::GroundZombie, SoldierType::JumpZombie,
+                                                  SoldierType::GiantZombie,  SoldierType::BombardierZombie};
+        for (DefaultFactionManager* side : {view->LeftSide(), view->RightSide()}) {
+            side->SetMoney(1000000);
+            const bool undead = armies == Armies::AgainstZombies && side == view->RightSide();
+            if (undead && !bossSpawned) bossSpawned = side->Spawn(SoldierType::Boss) != nullptr;
+            for (int n = Living(*side), i = n; i < perSide; ++i) {
+                if (undead)
+                    side->Spawn(zombies[i % 6]);
+                else if (armies == Armies::SwordsAndBows)
+                    side->Spawn(i % 2 ? SoldierType::Archer : SoldierType::Swordmen);
+                else
+                    side->Spawn(trainable[i % 7]);
+            }
         }
     }
+    bool bossSpawned = false;
 
     void Step() {
         float step = view->EntityManager().ConfigManager()->MaxTimeStep();
@@ -125,7 +138,13 @@ void BM_BattleStep(benchmark::State& state) {
 
 // Every trainable kind in turn: bombs, wizard strikes and giant smashes join the arrows.
 void BM_BattleStepEveryKind(benchmark::State& state) {
-    Battle battle(static_cast<int>(state.range(0)), true);
+    Battle battle(static_cast<int>(state.range(0)), Battle::Armies::EveryKind);
+    RunSteps(state, battle);
+}
+
+// The six zombie kinds and a boss on the right, every trainable kind on the left.
+void BM_BattleStepAgainstZombies(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)), Battle::Armies::AgainstZombies);
     RunSteps(state, battle);
 }
 
@@ -133,3 +152,4 @@ void BM_BattleStepEveryKind(benchmark::State& state) {
 
 BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleStepEveryKind)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepAgainstZombies)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
