@@ -1,6 +1,7 @@
 #include "Engine/Skeleton/SkeletonAnimator.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Engine/Log.h"
 
@@ -75,10 +76,28 @@ void SkeletonAnimator::Detach(const std::shared_ptr<AnimationEntry>& entry) {
 
 void SkeletonAnimator::DetachAll() {
     Detach(_current);
+    Recycle(std::move(_current));
     _current.reset();
-    for (auto& queued : _queue) Detach(queued);
+    for (auto& queued : _queue) {
+        Detach(queued);
+        Recycle(std::move(queued));
+    }
     _queue.clear();
     _poseDirty = true;
+}
+
+std::shared_ptr<AnimationEntry> SkeletonAnimator::NewEntry() {
+    if (_spare.empty()) return std::make_shared<AnimationEntry>();
+    std::shared_ptr<AnimationEntry> entry = std::move(_spare.back());
+    _spare.pop_back();
+    *entry = AnimationEntry();
+    return entry;
+}
+
+void SkeletonAnimator::Recycle(std::shared_ptr<AnimationEntry> entry) {
+    // A caller still holding the entry may look at it: only unshared ones come back.
+    constexpr size_t MaxSpare = 4;
+    if (entry && entry.use_count() == 1 && _spare.size() < MaxSpare) _spare.push_back(std::move(entry));
 }
 
 void SkeletonAnimator::Start(const std::shared_ptr<AnimationEntry>& entry) {
@@ -90,7 +109,7 @@ void SkeletonAnimator::Start(const std::shared_ptr<AnimationEntry>& entry) {
 }
 
 std::shared_ptr<AnimationEntry> SkeletonAnimator::Play(std::string_view name, bool loop) {
-    auto entry = std::make_shared<AnimationEntry>();
+    auto entry = NewEntry();
     entry->_name = std::string(name);
     entry->_loop = loop;
     const SkeletonAnimation* animation = _data ? _data->FindAnimation(name) : nullptr;
@@ -110,7 +129,7 @@ std::shared_ptr<AnimationEntry> SkeletonAnimator::AddAnimation(std::string_view 
     const bool idle =
         !_current || (!_advancing && !_current->_loop && _current->_completedLoops > 0 && _queue.empty());
     if (idle) return Play(name, loop);
-    auto entry = std::make_shared<AnimationEntry>();
+    auto entry = NewEntry();
     entry->_name = std::string(name);
     entry->_loop = loop;
     const SkeletonAnimation* animation = _data ? _data->FindAnimation(name) : nullptr;
@@ -139,11 +158,14 @@ bool SkeletonAnimator::FireEvents(const std::shared_ptr<AnimationEntry>& entry, 
         if (event.time <= from || event.time > to) continue;
         entry->_eventCursor = event.time;
         if (!entry->_onEvent) continue;
-        // A copy: the handler may replace this entry, which drops its callbacks.
-        auto handler = entry->_onEvent;
+        // Held outside the entry while it runs: the handler may replace this entry, which
+        // drops its callbacks. It goes back unless the handler set another.
+        auto handler = std::move(entry->_onEvent);
+        entry->_onEvent = nullptr;
         const std::shared_ptr<bool> alive = _alive;
         handler(event);
         if (!*alive || _current != entry) return false;
+        if (!entry->_onEvent) entry->_onEvent = std::move(handler);
     }
     return true;
 }
@@ -188,16 +210,18 @@ void SkeletonAnimator::Advance(float delta) {
         remaining = target - duration;
         ++entry->_completedLoops;
         if (entry->_onComplete) {
-            auto handler = entry->_onComplete;
+            auto handler = std::move(entry->_onComplete);
+            entry->_onComplete = nullptr;
             handler();
             if (!*alive || _current != entry) return;
+            if (!entry->_onComplete) entry->_onComplete = std::move(handler);
         }
         if (!_queue.empty()) {
-            auto next = _queue.front();
+            auto next = std::move(_queue.front());
             _queue.erase(_queue.begin());
             Detach(entry);
             Start(next);
-            entry = next;
+            Recycle(std::exchange(entry, next));
             continue;
         }
         if (!entry->_loop) return;

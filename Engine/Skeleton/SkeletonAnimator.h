@@ -127,6 +127,9 @@ private:
     void Start(const std::shared_ptr<AnimationEntry>& entry);
     void Detach(const std::shared_ptr<AnimationEntry>& entry);
     void DetachAll();
+    // Entries nobody else holds are reused, so that playing an animation does not allocate.
+    std::shared_ptr<AnimationEntry> NewEntry();
+    void Recycle(std::shared_ptr<AnimationEntry> entry);
     // False when a handler replaced the entry or destroyed the animator.
     bool FireEvents(const std::shared_ptr<AnimationEntry>& entry, float from, float to);
     void UpdatePose() const;
@@ -134,6 +137,7 @@ private:
     std::shared_ptr<const SkeletonData> _data;
     std::shared_ptr<AnimationEntry> _current;
     std::vector<std::shared_ptr<AnimationEntry>> _queue;
+    std::vector<std::shared_ptr<AnimationEntry>> _spare;
     float _timeScale = 1.0f;
     int _skin = 0;
     Vec2 _scale{1.0f, 1.0f};
