@@ -21,8 +21,10 @@ public:
     Engine::Task<Engine::ComponentHandle<M>> LoadScene(std::string sceneName) {
         co_await LoadSceneByName(std::move(sceneName));
         // Nothing of this loader is touched after the wait: only the engine's world.
-        M* controller = Engine::CurrentWorld().FindComponent<M>();
-        co_return controller ? controller->template HandleAs<M>() : Engine::ComponentHandle<M>();
+        // Kept objects came from earlier scenes: the controller is one of the loaded scene's.
+        for (M* controller : Engine::CurrentWorld().FindComponents<M>())
+            if (!controller->GetObject().IsKeptAcrossLoads()) co_return controller->template HandleAs<M>();
+        co_return Engine::ComponentHandle<M>();
     }
 
     // Finishes once the engine has carried out the load.

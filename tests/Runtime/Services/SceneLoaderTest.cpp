@@ -45,6 +45,21 @@ TEST_F(SceneLoaderTest, ControllerOfAnotherClassAnswersNone) {
     EXPECT_FALSE(task.Result());
 }
 
+TEST_F(SceneLoaderTest, AControllerOnAKeptObjectIsNotTheLoadedScenes) {
+    Engine::Object& kept = host.GetWorld().CreateObject("Kept");
+    kept.AddComponent<OtherController>();
+    kept.KeepAcrossLoads();
+    auto none = loader.LoadScene<OtherController>("MenuScene");
+    Frame();
+    ASSERT_TRUE(none.IsDone());
+    EXPECT_FALSE(none.Result()) << "the kept object is still there, but it is not the menu's";
+    kept.AddComponent<MenuController>();
+    auto menu = loader.LoadScene<MenuController>("MenuScene");
+    Frame();
+    ASSERT_TRUE(menu.Result());
+    EXPECT_EQ(menu.Result()->GetObject().Name(), "Menu");
+}
+
 TEST_F(SceneLoaderTest, TwoLoadsInARowEachAnswerTheirOwnCopy) {
     auto first = loader.LoadScene<MenuController>("MenuScene");
     Frame();
