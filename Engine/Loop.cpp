@@ -40,14 +40,23 @@ TimerId Loop::Add(Timer timer) {
     return id;
 }
 
+namespace {
+// Whether an owner was given at all: one that has already gone still ties the call (it is
+// dropped), unlike an empty handle, which means "no owner".
+bool HasOwner(const std::weak_ptr<const void>& owner) {
+    const std::weak_ptr<const void> none;
+    return owner.owner_before(none) || none.owner_before(owner);
+}
+}  // namespace
+
 TimerId Loop::Invoke(double delay, std::function<void()> action, std::weak_ptr<const void> owner) {
-    bool tied = !owner.expired();
+    bool tied = HasOwner(owner);
     return Add(Timer{0, _time + std::max(0.0, delay), 0.0, false, false, tied, std::move(owner), std::move(action)});
 }
 
 TimerId Loop::InvokeRepeating(double delay, double interval, std::function<void()> action,
                               std::weak_ptr<const void> owner) {
-    bool tied = !owner.expired();
+    bool tied = HasOwner(owner);
     return Add(Timer{0, _time + std::max(0.0, delay), interval, true, false, tied, std::move(owner), std::move(action)});
 }
 

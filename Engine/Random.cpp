@@ -1,5 +1,7 @@
 #include "Engine/Random.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 // Written out rather than through std distributions, whose sequences may differ between
@@ -16,7 +18,9 @@ float Random::Value() {
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * Value();
+    // Value() may answer exactly 1, and the rounding of the sum can then step past the end.
+    const float value = min + (max - min) * Value();
+    return std::clamp(value, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace Engine
