@@ -152,7 +152,11 @@ void SkillManager::Load() {
 
 void SkillManager::Save() { _shared->dataManager->Set(_shared->key, _shared->data); }
 
-void SkillManager::Clear() { _shared->dataManager->SetText(_shared->key, std::string()); }
+void SkillManager::Clear() {
+    _shared->dataManager->SetText(_shared->key, std::string());
+    // The shared tree forgets too, or the next save of any user would write the old levels back.
+    _shared->data = DefaultData();
+}
 
 std::vector<Skill>* SkillManager::GetSoldierSkills(SoldierType type) { return _shared->data.Soldiers.Find(type); }
 

@@ -211,6 +211,11 @@ TEST(Skills, TreesSurviveARestartAndAnUnreadableTreeFallsBackToTheBuiltInOne) {
     skills.SetLevelSkill(SoldierType::Wizard, SkillType::Health, 1);
     skills.Clear();
     EXPECT_EQ(env.Stored("skill_ally_"), "");
+    // ... also for the other users of the side's tree, whose next save must not bring it back.
+    SkillManager other(env.data, Faction::Ally);
+    EXPECT_EQ(other.GetLevelSkill(SoldierType::Wizard, SkillType::Health), 0);
+    other.Save();
+    EXPECT_EQ(Ovra::Json::Serialize(skills.GetData()), DefaultTreeText);
 }
 
 TEST(SkillHelper, FreeCountsAndPrices) {
