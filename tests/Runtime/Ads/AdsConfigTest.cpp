@@ -7,6 +7,7 @@
 
 #include "AdTestSupport.h"
 #include "Engine/Log.h"
+#include "Engine/Resources.h"
 #include "Runtime/Ads/AdsConfig.h"
 #include "Runtime/Ads/GenericAd.h"
 #include "Runtime/Ads/MultiAd.h"
@@ -140,6 +141,22 @@ std::string With(const std::string& ads, const std::string& networks = AdMobOnly
 }
 
 }  // namespace
+
+TEST(AdsConfig, TheShippedConfigurationBuildsAnAdForEveryFormatItLists) {
+    const Engine::Resources assets(Engine::Resources::DefaultRoot());
+    const auto text = assets.LoadText("Configs/ads_config_android");
+    ASSERT_TRUE(text.has_value());
+    {
+        ClockHost h;
+        PlatformScope platform;
+        Factory factory;
+        EXPECT_NO_THROW(AdsConfig::Parse(*text, factory.Make()));
+    }
+    for (AdFormat format : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded}) {
+        const std::string built = Build(*text, format);
+        EXPECT_EQ(built.rfind("null", 0), std::string::npos) << static_cast<int>(format) << ": " << built;
+    }
+}
 
 TEST(AdsConfig, ReadingRulesGiveTheseAds) {
     struct Case {
