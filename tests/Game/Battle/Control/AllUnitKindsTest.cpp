@@ -14,6 +14,8 @@
 #include "Game/Battle/World/Units/GiantZombie.h"
 #include "Game/Battle/World/Units/GroundZombie.h"
 #include "Game/Battle/World/Units/MeleeZombie.h"
+#include "Game/Battle/World/Units/Miner.h"
+#include "Game/Data/SkillManager.h"
 #include "Game/Battle/World/Units/Statue.h"
 #include "Game/Battle/World/Units/Wizard.h"
 
@@ -26,6 +28,73 @@ struct Decision {
     Faction winner;
     CompleteReason reason;
 };
+
+TEST(AllUnitKindsTest, TheBaseArmySpawnsWithTheSheetAndThePlayersSkills) {
+    BattleScene scene;
+    // The side's skills share one tree: raising them here is what the upgrade screen does.
+    SkillManager skills(scene.data, Faction::Ally);
+    skills.SetLevelSkill(SoldierType::Swordmen, SkillType::AttackDamage, 2);
+    skills.SetLevelSkill(SoldierType::Archer, SkillType::AttackDamage, 3);
+    skills.SetLevelSkill(SoldierType::Hoplite, SkillType::AttackDamage, 1);
+    skills.SetLevelSkill(SoldierType::Hoplite, SkillType::BlockAttack, 2);
+    skills.SetLevelSkill(SoldierType::Miner, SkillType::BagSize, 2);
+    skills.SetLevelSkill(SoldierType::Miner, SkillType::MineSpeed, 3);
+    scene.view->LoadLevel(3);
+    const IConfigManager& c = *scene.Manager().ConfigManager();
+    auto multiplier = [&](SoldierType type, SkillType skill) { return skills.GetLevelMultiplier(type, skill); };
+    struct Row {
+        SoldierType type;
+        float hp, attackSpeed, attackDamage, attackDistance, moveSpeed;
+    };
+    const Row rows[] = {
+        {SoldierType::Swordmen, c.SwordmenHP(), c.SwordmenAttackSpeed(),
+         c.SwordmenAttackDamage() * multiplier(SoldierType::Swordmen, SkillType::AttackDamage),
+         c.SwordmenAttackDistance(), c.SwordmenMoveSpeed()},
+        {SoldierType::Archer, c.ArcherHP(), c.ArcherAttackSpeed(),
+         c.ArcherAttackDamage() * multiplier(SoldierType::Archer, SkillType::AttackDamage), c.ArcherAttackDistance(),
+         c.ArcherMoveSpeed()},
+        {SoldierType::Hoplite, c.SpearHP(), c.SpearAttackSpeed(),
+         c.SpearAttackDamage() * multiplier(SoldierType::Hoplite, SkillType::AttackDamage), c.SpearAttackDistance(),
+         c.SpearMoveSpeed()},
+        {SoldierType::Miner, c.MinerHP(), c.MinerAttackSpeed(), c.MinerAttackDamage(), c.MinerAttackDistance(),
+         c.MinerMoveSpeed() * multiplier(SoldierType::Miner, SkillType::MoveSpeed)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(*EnumText(row.type)));
+        Soldier* unit = scene.Left().Spawn(row.type);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->SoldierType(), row.type);
+        EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->MaxHealth()), row.hp);
+        EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->AttackSpeed()), row.attackSpeed);
+        EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->AttackDamage()), row.attackDamage);
+        EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->AttackDistance()), row.attackDistance);
+        EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->MoveSpeed()), row.moveSpeed);
+        if (row.type == SoldierType::Hoplite) {
+            const Skill* block = skills.GetSkill(SoldierType::Hoplite, SkillType::BlockAttack);
+            ASSERT_NE(block, nullptr);
+            ASSERT_NE(unit->GetHasHealth(), nullptr);
+            EXPECT_FLOAT_EQ(unit->GetHasHealth()->BlockChance, block->Rate * 2.0f);
+        }
+        if (auto* miner = dynamic_cast<Miner*>(unit)) {
+            EXPECT_FLOAT_EQ(Soldier::ValueOf(miner->BagSize()),
+                            static_cast<float>(c.MinerBagSize()) * multiplier(SoldierType::Miner, SkillType::BagSize));
+            EXPECT_FLOAT_EQ(Soldier::ValueOf(miner->TimeMining()),
+                            c.MinerMiningTime() * multiplier(SoldierType::Miner, SkillType::MineSpeed));
+        }
+    }
+    // The Foe's units take none of the player's skills.
+    Soldier* foe = scene.Right().Spawn(SoldierType::Swordmen);
+    ASSERT_NE(foe, nullptr);
+    EXPECT_FLOAT_EQ(Soldier::ValueOf(foe->AttackDamage()), c.SwordmenAttackDamage());
+}
+
+TEST(AllUnitKindsTest, ATutorialSwordsmanHasTheTutorialsHealth) {
+    BattleScene scene(1);
+    scene.view->LoadLevel(1);
+    Soldier* unit = scene.Left().Spawn(SoldierType::Swordmen);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FLOAT_EQ(Soldier::ValueOf(unit->MaxHealth()), 150.0f);
+}
 
 TEST(AllUnitKindsTest, EveryKindSpawnsWithItsStatsFromTheSheet) {
     BattleScene scene;
