@@ -74,6 +74,26 @@ void MessageBridge::RegisterHandler(MessageHandler handler, const std::string& t
     _handlers.emplace(tag, std::move(handler));
 }
 
+void MessageBridge::AnswerPendingCalls() {
+    constexpr int MaxRounds = 32;
+    for (int round = 0; round < MaxRounds && !_pendingCalls.empty(); ++round) {
+        const std::set<std::string> waiting = _pendingCalls;
+        for (const std::string& tag : waiting)
+            if (_pendingCalls.contains(tag)) CallCpp(tag, std::string());
+    }
+    if (!_pendingCalls.empty()) Engine::Log::Warning("MessageBridge: requests still unanswered after answering them all");
+}
+
+void MessageBridge::DropHandlers() {
+    // Destroying a waiter may register or drop handlers again: a few rounds.
+    for (int round = 0; round < 8 && !_handlers.empty(); ++round) {
+        auto dropped = std::move(_handlers);
+        _handlers.clear();
+        _pendingCalls.clear();
+        dropped.clear();
+    }
+}
+
 void MessageBridge::DeregisterHandler(const std::string& tag) {
     if (!_handlers.erase(tag)) throw std::invalid_argument("Failed to deregister handler: " + tag);
 }
@@ -95,14 +115,17 @@ Engine::Task<std::string> MessageBridge::CallAsync(const std::string& tag, const
     RegisterHandler(
         [this, source, callbackTag](const std::string& answer) mutable {
             DeregisterHandler(callbackTag);
+            _pendingCalls.erase(callbackTag);
             source.TrySetResult(answer);
         },
         callbackTag);
+    _pendingCalls.insert(callbackTag);
     try {
         _impl->Call(tag, CallAsyncRequest(callbackTag, message));
     } catch (...) {
         // Nothing was sent, so no answer will come: the one-off tag goes again.
         _handlers.erase(callbackTag);
+        _pendingCalls.erase(callbackTag);
         throw;
     }
     return source.GetTask();

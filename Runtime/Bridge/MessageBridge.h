@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,14 @@ public:
     std::string Call(const std::string& tag, const std::string& message) override;
     Engine::Task<std::string> CallAsync(const std::string& tag, const std::string& message) override;
 
+    // Answers every request still waiting with the empty text, as a run without a native side
+    // answers, so that its callers finish; what they then ask is answered the same way.
+    void AnswerPendingCalls();
+    // Drops every handler. Answers still awaited will not come: their waiters are destroyed and
+    // let go of what they hold (often the plug-ins holding this bridge, which would never be
+    // freed otherwise).
+    void DropHandlers();
+
     bool HasHandler(const std::string& tag) const { return _handlers.contains(tag); }
     size_t HandlerCount() const { return _handlers.size(); }
     std::uint64_t CallbackCounter() const { return _callbackCounter; }
@@ -92,6 +101,8 @@ private:
     // 64 bits: the number only grows, and never wraps in the life of a process.
     std::uint64_t _callbackCounter = 0;
     std::map<std::string, MessageHandler> _handlers;
+    // The one-off tags of requests still waiting for their answer.
+    std::set<std::string> _pendingCalls;
     // Inbound deliveries reach this bridge through here; cleared when it goes.
     std::shared_ptr<MessageBridge*> _self = std::make_shared<MessageBridge*>(this);
     std::unique_ptr<IMessageBridgeImpl> _impl;

@@ -127,6 +127,9 @@ bool PluginManager::IsInitialized() { return State().bridge != nullptr; }
 
 void PluginManager::Shutdown() {
     auto& s = State();
+    // While everything is still up, requests still waiting get the answer of a run without a
+    // native side, so that their callers finish instead of waiting for good.
+    if (s.bridge) s.bridge->AnswerPendingCalls();
     ++s.epoch;
     Platform::Reset();
     Thread::Shutdown();
@@ -139,8 +142,10 @@ void PluginManager::Shutdown() {
     s.logger.reset();
     s.impl.reset();
     s.native.reset();
-    // Plug-ins first (they hold the bridge), then the bridge, then the native side.
+    // Plug-ins first (they hold the bridge), then the bridge, then the native side. Handlers
+    // left (notices) may hold callers that hold plug-ins: dropping them frees the lot.
     plugins.clear();
+    if (bridge) bridge->DropHandlers();
     bridge.reset();
     native.reset();
 }

@@ -147,6 +147,32 @@ TEST_F(MessageBridgeTest, SilentNativeSideKeepsRequestPending) {
     EXPECT_TRUE(Bridge()->HasHandler("Test_echo0"));
 }
 
+// A caller waiting on a native side that never answers would hold what it waits with for good.
+TEST_F(MessageBridgeTest, ShutdownAnswersWaitingRequestsEmptyAndFreesTheirCallers) {
+    native->UpdateSettings([](Native::NativeSettings& s) { s.neverAnswer = true; });
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    auto waiting = [](std::shared_ptr<Ovra::Internal::MessageBridge> bridge,
+                      std::shared_ptr<int> keep) -> Engine::Task<std::string> {
+        std::string first = co_await bridge->CallAsync("Test_echo", "a");
+        // Asked again from the answer: answered the same way.
+        std::string second = co_await bridge->CallAsync("Test_echo", "b");
+        co_return first + "|" + second + "|" + std::to_string(*keep);
+    }(Bridge(), std::move(held));
+    auto other = Bridge()->CallAsync("Test_echo", "c");
+    Bridge()->RegisterHandler([](const std::string&) { ADD_FAILURE() << "a notice is not an answer"; }, "Note");
+    Pump();
+    Frame();
+    ASSERT_FALSE(waiting.IsDone());
+    native->GetUiThread().Stop();
+    Ovra::PluginManager::Shutdown();
+    ASSERT_TRUE(waiting.IsDone());
+    EXPECT_EQ(waiting.Result(), "||1");
+    ASSERT_TRUE(other.IsDone());
+    EXPECT_EQ(other.Result(), "");
+    EXPECT_TRUE(watch.expired()) << "the caller let go of what it held";
+}
+
 TEST_F(MessageBridgeTest, MessageAfterBridgeReleaseIsDropped) {
     Engine::LogCapture log;
     native->GetUiThread().Stop();
