@@ -1,8 +1,12 @@
 #include "App/TitleScene.h"
 
 #include <cmath>
+#include <exception>
 #include <vector>
 
+#include "Engine/Host.h"
+#include "Engine/Log.h"
+#include "Engine/Object.h"
 #include "Engine/Video/Canvas.h"
 
 namespace Tolvar {
@@ -19,25 +23,12 @@ const Color LightText = Color::Hex("#f4f1ea");
 const Color Ink = Color::Hex("#1d1d24");
 const Color AllyBlue = Color::Hex("#2e6bd6");
 const Color Steel = Color::Hex("#c9ccd4");
+const Color ConfirmGreen = Color::Hex("#4caf50");
 constexpr float Stroke = 0.08f;      // world units
 constexpr float HeadRadius = 0.18f;  // world units
 
 // The camera of the title picture: the warrior's feet stand on the lower third.
 const Camera2D TitleCamera{{0.0f, 1.2f}, 260.0f};
-
-class TitleScreen : public Engine::Component {
-protected:
-    int RenderLayer() const override { return -1; }  // the backdrop, under the figures
-    void Render(ICanvas& canvas) override {
-        canvas.Clear(Slate);
-        canvas.Text("Tolvar", {ICanvas::ReferenceWidth / 2, 210},
-                    {.size = 150, .color = LightText, .align = Engine::HAlign::Center,
-                     .valign = Engine::VAlign::Middle, .font = Engine::FontStyle::Bold});
-        canvas.Text("Press Escape to quit", {ICanvas::ReferenceWidth / 2, 1010},
-                    {.size = 30, .color = LightText.Faded(0.6f), .align = Engine::HAlign::Center,
-                     .valign = Engine::VAlign::Middle});
-    }
-};
 
 // A line-drawn swordsman of the player's side: ink strokes with round caps, a filled ink head,
 // colour only on the accents (crest, sash, blade edge). Points are world units, feet at y = 0.
@@ -86,12 +77,88 @@ private:
     }
 };
 
+double Now() { return Engine::Host::HasCurrent() ? Engine::CurrentLoop().RealTime() : 0.0; }
+
 }  // namespace
 
-void RegisterTitleScene(Engine::World& world) {
-    world.RegisterScene(TitleSceneName, [](Engine::World& w) -> Engine::Component* {
+bool TitleScreen::WatchAd() {
+    auto ads = _ads.lock();
+    if (!ads || IsWatching()) return false;
+    _message.clear();
+    try {
+        _show = ads->ShowRewardedAd();
+    } catch (...) {
+        Engine::Log::Exception(std::current_exception());
+        _show = Engine::FromResult(IAdsManager::ShowResult{false, std::string("Failed to watch ad")});
+    }
+    auto self = HandleAs<TitleScreen>();
+    _show.OnDone([self] {
+        if (auto* title = self.Get()) title->Answered();
+    });
+    return true;
+}
+
+void TitleScreen::Answered() {
+    IAdsManager::ShowResult result{false, std::nullopt};
+    try {
+        result = _show.Result();
+    } catch (...) {
+        Engine::Log::Exception(std::current_exception());
+    }
+    _success = result.first;
+    // The service's message for a failure; one of its own when it gives none.
+    _message = result.first ? std::string(RewardEarned) : result.second.value_or("");
+    if (_message.empty()) _message = "Failed to watch ad";
+    _messageUntil = Now() + MessageSeconds;
+}
+
+std::string TitleScreen::Message() const { return Now() < _messageUntil ? _message : std::string(); }
+
+void TitleScreen::SetBanner(bool visible) {
+    auto ads = _ads.lock();
+    if (!ads) return;
+    try {
+        ads->SetBannerAdVisible(visible);
+    } catch (...) {
+        Engine::Log::Exception(std::current_exception());
+    }
+}
+
+void TitleScreen::OnEnable() { SetBanner(true); }
+void TitleScreen::OnDisable() { SetBanner(false); }
+
+void TitleScreen::Update(double) {
+    if (!Engine::Host::HasCurrent()) return;
+    if (Engine::Host::Current().GetInput().KeyPressed(WatchAdKey)) WatchAd();
+}
+
+void TitleScreen::Render(ICanvas& canvas) {
+    canvas.Clear(Slate);
+    canvas.Text("Tolvar", {ICanvas::ReferenceWidth / 2, 210},
+                {.size = 150, .color = LightText, .align = Engine::HAlign::Center,
+                 .valign = Engine::VAlign::Middle, .font = Engine::FontStyle::Bold});
+    if (!_ads.expired()) {
+        std::string message = Message();
+        if (IsWatching()) message = "Waiting for the advertisement...";
+        if (!message.empty()) {
+            canvas.Text(message, {ICanvas::ReferenceWidth / 2, 900},
+                        {.size = 44, .color = (_success && !IsWatching()) ? ConfirmGreen : LightText,
+                         .align = Engine::HAlign::Center, .valign = Engine::VAlign::Middle,
+                         .font = Engine::FontStyle::Bold});
+        }
+        canvas.Text("A: watch a test advertisement", {ICanvas::ReferenceWidth / 2, 960},
+                    {.size = 34, .color = LightText.Faded(0.8f), .align = Engine::HAlign::Center,
+                     .valign = Engine::VAlign::Middle});
+    }
+    canvas.Text("Press Escape to quit", {ICanvas::ReferenceWidth / 2, 1010},
+                {.size = 30, .color = LightText.Faded(0.6f), .align = Engine::HAlign::Center,
+                 .valign = Engine::VAlign::Middle});
+}
+
+void RegisterTitleScene(Engine::World& world, std::weak_ptr<IAdsManager> ads) {
+    world.RegisterScene(TitleSceneName, [ads](Engine::World& w) -> Engine::Component* {
         Engine::Object& screen = w.CreateObject("TitleScreen");
-        auto& controller = screen.AddComponent<TitleScreen>();
+        auto& controller = screen.AddComponent<TitleScreen>(ads);
         Engine::Object& warrior = w.CreateObject("Warrior", &screen);
         warrior.AddComponent<WarriorFigure>();
         warrior.SetLocal({{-0.2f, 0.0f}, {1.0f, 1.0f}, 0.0f});

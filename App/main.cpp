@@ -1,5 +1,5 @@
 // tolvar: the game's executable. Opens the player's data folder, the preferences and the log,
-// starts the video and audio back ends and runs the frame loop.
+// starts the video and audio back ends and the advertising, and runs the frame loop.
 
 #include <SDL.h>
 
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "App/AdOverlay.h"
+#include "App/AdsSetup.h"
 #include "App/TitleScene.h"
 #include "Engine/Audio/SdlAudio.h"
 #include "Engine/Audio/SilentAudio.h"
@@ -91,7 +93,10 @@ int Run(const Options& options) {
     Engine::Host host(hostOptions);
     host.SetVideo(video);
 
-    Tolvar::RegisterTitleScene(host.GetWorld());
+    // The advertising goes before the host does; the overlay draws what its networks show.
+    Tolvar::AppAds ads(host, {.view = {video->PixelWidth(), video->PixelHeight()}, .storage = hostOptions.storage});
+    Tolvar::AdOverlay& overlay = Tolvar::AddAdOverlay(host.GetWorld(), ads);
+    Tolvar::RegisterTitleScene(host.GetWorld(), ads.Ads());
     host.GetWorld().LoadScene(Tolvar::TitleSceneName);
 
     bool shotTaken = false;
@@ -103,7 +108,8 @@ int Run(const Options& options) {
         }
         host.Frame();
         auto& input = host.GetInput();
-        if (input.QuitRequested() || input.KeyPressed(SDLK_ESCAPE)) break;
+        // While a full-screen ad is up, Escape is not for the game: the ad closes with its button.
+        if (input.QuitRequested() || (input.KeyPressed(SDLK_ESCAPE) && !overlay.IsShowingFullScreen())) break;
         if (!video->IsHeadless()) {
             int fps = host.GetLoop().TargetFrameRate();
             Uint64 budget = fps > 0 ? 1000u / static_cast<Uint64>(fps) : 0;
