@@ -120,9 +120,11 @@ void AppAds::TearDown() {
     _initialization = {};
     _ads.reset();
     if (_native) _native->GetUiThread().Stop();
-    _networks.reset();
+    // The networks stay until the plug-ins are gone: answering the requests still waiting may
+    // send them more.
     if (_ownsPlugins) Ovra::PluginManager::Shutdown();
     _ownsPlugins = false;
+    _networks.reset();
     _native.reset();
 }
 
