@@ -22,26 +22,12 @@
 
 namespace Tolvar {
 
-namespace {
-
-void LogFailure(const std::string& what) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Engine::Log::Error("Ads: " + what + ": " + e.what());
-    } catch (...) {
-        Engine::Log::Error("Ads: " + what);
-    }
-}
-
-}  // namespace
-
 AppAds::AppAds(Engine::Host& host, AppAdsOptions options) : _view(options.view) {
     if (_view.width <= 0 || _view.height <= 0) _view = {1920, 1080};
     try {
         Compose(host, options);
     } catch (...) {
-        LogFailure("the advertising could not be set up, running without ads");
+        Engine::Log::CurrentError("Ads: the advertising could not be set up, running without ads");
         TearDown();
     }
     if (!_ads) {
@@ -54,7 +40,7 @@ AppAds::AppAds(Engine::Host& host, AppAdsOptions options) : _view(options.view) 
             _ads = std::make_shared<DefaultAdsManager>(analytics, audio, remote, nullptr, data);
             _initialization = _ads->Initialize();
         } catch (...) {
-            LogFailure("the fallback ads service failed to start");
+            Engine::Log::CurrentError("Ads: the fallback ads service failed to start");
         }
     }
 }
@@ -112,7 +98,7 @@ void AppAds::TearDown() {
         auto& displayer = *Ovra::Internal::MediationManager::Instance().AdDisplayer();
         if (_native && displayer.IsShowing()) displayer.Resolve(Ovra::AdResult::Canceled);
     } catch (...) {
-        LogFailure("ending the show on screen failed");
+        Engine::Log::CurrentError("Ads: ending the show on screen failed");
     }
     // Ads still loading or showing wait on their plug-ins, which hold them back: destroying them
     // ends those waits. What still waits on the native side is dropped with the plug-in manager.
@@ -136,7 +122,7 @@ void AppAds::DestroyLibraryAds() {
         try {
             if (ad) ad->Destroy();
         } catch (...) {
-            LogFailure("destroying an ad failed");
+            Engine::Log::CurrentError("Ads: destroying an ad failed");
         }
     };
     destroy(library->BannerAd());

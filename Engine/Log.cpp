@@ -65,6 +65,16 @@ void Log::Exception(const std::exception_ptr& error) {
     }
 }
 
+void Log::CurrentError(std::string_view context) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Error(std::string(context) + ": " + e.what());
+    } catch (...) {
+        Error(context);
+    }
+}
+
 void Log::Write(LogLevel level, std::string_view message) {
     std::vector<Sink> sinks;
     {

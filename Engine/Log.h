@@ -25,6 +25,9 @@ public:
     // An exception entry: the failure's type and message (what the platform gives of its trace).
     static void Exception(const std::exception_ptr& error);
     static void Exception(const std::exception& error);
+    // From a catch block: an error entry "<context>: <what>" (just the context when the failure
+    // is not a std::exception).
+    static void CurrentError(std::string_view context);
     static void Write(LogLevel level, std::string_view message);
 
     // Appends to this file from now on; answers false when it cannot be opened.

@@ -9,20 +9,6 @@
 
 namespace Tolvar {
 
-namespace {
-
-void LogCurrentFailure(const std::string& what) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Engine::Log::Error("Ads: " + what + ": " + e.what());
-    } catch (...) {
-        Engine::Log::Error("Ads: " + what);
-    }
-}
-
-}  // namespace
-
 // Mutes sound, then music, for the length of a show and restores music, then sound, however
 // the show ends. The player's switches are noted first, so that a game stopped during the show
 // can put them back at the next start.
@@ -46,7 +32,7 @@ public:
             _audio->SetSoundEnabled(_state->saved.sound_enabled);
             if (_data) _data->SetText(MutedAudioKey, "");
         } catch (...) {
-            LogCurrentFailure("restoring the audio after a show failed");
+            Engine::Log::CurrentError("Ads: restoring the audio after a show failed");
         }
     }
     MuteScope(const MuteScope&) = delete;
@@ -88,7 +74,7 @@ Engine::Task<bool> DefaultAdsManager::InitializeImpl() {
         try {
             co_await _audioManager->Initialize();
         } catch (...) {
-            LogCurrentFailure("the audio service failed to start");
+            Engine::Log::CurrentError("Ads: the audio service failed to start");
         }
         if (alive.expired()) co_return false;
         RestoreMutedAudio();
@@ -96,7 +82,7 @@ Engine::Task<bool> DefaultAdsManager::InitializeImpl() {
     try {
         co_await _remoteConfigManager->Initialize();
     } catch (...) {
-        LogCurrentFailure("the remote configuration failed to start");
+        Engine::Log::CurrentError("Ads: the remote configuration failed to start");
     }
     if (alive.expired()) co_return false;
 
@@ -104,7 +90,7 @@ Engine::Task<bool> DefaultAdsManager::InitializeImpl() {
     try {
         configJson = _remoteConfigManager->GetString(ConfigKey);
     } catch (...) {
-        LogCurrentFailure("no ads configuration");
+        Engine::Log::CurrentError("Ads: no ads configuration");
     }
     if (_libraryFactory) {
         _adsManager = _libraryFactory(configJson);
@@ -125,7 +111,7 @@ Engine::Task<bool> DefaultAdsManager::InitializeImpl() {
     try {
         UpdateBannerPosition();
     } catch (...) {
-        LogCurrentFailure("placing the banner failed");
+        Engine::Log::CurrentError("Ads: placing the banner failed");
     }
     if (_bannerWanted) ApplyBannerVisibility();
     co_return true;
@@ -181,7 +167,7 @@ Engine::Task<Ovra::AdResult> DefaultAdsManager::ShowSafely(std::shared_ptr<Ovra:
     try {
         co_return co_await ad->Show();
     } catch (...) {
-        LogCurrentFailure("a show failed");
+        Engine::Log::CurrentError("Ads: a show failed");
     }
     co_return Ovra::AdResult::Failed;
 }

@@ -90,3 +90,19 @@ TEST(LogTest, UnopenableFileAnswersFalseAndLoggingGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     Log::CloseFile();
 }
+
+TEST(LogTest, CurrentErrorNamesTheFailureBeingHandled) {
+    Engine::LogCapture capture;
+    try {
+        throw std::runtime_error("disk full");
+    } catch (...) {
+        Engine::Log::CurrentError("saving failed");
+    }
+    try {
+        throw 42;
+    } catch (...) {
+        Engine::Log::CurrentError("odd failure");
+    }
+    EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "saving failed: disk full"));
+    EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "odd failure"));
+}
