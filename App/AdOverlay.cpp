@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/AdsSetup.h"
+#include "App/Palette.h"
 #include "Engine/Host.h"
 #include "Engine/Input.h"
 #include "Engine/Object.h"
@@ -18,11 +19,8 @@ using Engine::ICanvas;
 using Engine::Rect;
 using Engine::TextStyle;
 using Engine::Vec2;
+using namespace Palette;
 
-const Color Slate = Color::Hex("#2b2f3a");
-const Color LightText = Color::Hex("#f4f1ea");
-const Color NeutralBlue = Color::Hex("#3f7fd1");
-const Color Ink = Color::Hex("#1d1d24");
 constexpr float CornerRadius = 12.0f;
 constexpr float DisabledAlpha = 0.4f;
 

@@ -7,6 +7,7 @@
 #include "Engine/Host.h"
 #include "Engine/Log.h"
 #include "Engine/Object.h"
+#include "App/Palette.h"
 #include "Engine/Video/Canvas.h"
 
 namespace Tolvar {
@@ -17,13 +18,8 @@ using Engine::Camera2D;
 using Engine::Color;
 using Engine::ICanvas;
 using Engine::Vec2;
+using namespace Palette;
 
-const Color Slate = Color::Hex("#2b2f3a");
-const Color LightText = Color::Hex("#f4f1ea");
-const Color Ink = Color::Hex("#1d1d24");
-const Color AllyBlue = Color::Hex("#2e6bd6");
-const Color Steel = Color::Hex("#c9ccd4");
-const Color ConfirmGreen = Color::Hex("#4caf50");
 constexpr float Stroke = 0.08f;      // world units
 constexpr float HeadRadius = 0.18f;  // world units
 
