@@ -114,19 +114,17 @@ void Arrow::UpdateState(float delta) {
         AttachArrowOnGround();
         return;
     }
-    const float step = _speed * delta;
-    _nextX = _targetX > p.x ? std::min(p.x + step, _targetX) : std::max(p.x - step, _targetX);
-    const float t = std::clamp((_nextX - _playerX) / _dist, 0.0f, 1.0f);
-    _baseY = FromPos.y + (ToPos.y - FromPos.y) * t;
-    _height = _launchHeight * (_nextX - _playerX) * (_nextX - _targetX) / (-0.25f * _dist * _dist);
-    _movePosition = {_nextX, _baseY + _height};
+    const MathUtils::ArcStep arc = MathUtils::StepAlongArc(FromPos, ToPos, p.x, _speed * delta, _launchHeight);
+    _nextX = arc.nextX;
+    _baseY = arc.baseY;
+    _height = arc.height;
+    _movePosition = arc.Point();
     GetObject().SetLocalRotation(LookAtTarget(_movePosition - p));
     SetPosition(_movePosition);
 
     if (IEntityManager* manager = EntityManager(); manager && manager->ConfigManager()) {
-        const float w = manager->ConfigManager()->LevelWidth();
-        const float hgt = manager->ConfigManager()->LevelHeight();
-        if (_movePosition.y < -hgt / 2.0f || _movePosition.x < -w / 2.0f || _movePosition.x > w / 2.0f) {
+        const IConfigManager& config = *manager->ConfigManager();
+        if (MathUtils::IsOutsideField(_movePosition, config.LevelWidth(), config.LevelHeight())) {
             Kill();
             return;
         }
