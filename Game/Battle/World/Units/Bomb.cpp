@@ -86,6 +86,21 @@ void Bomb::Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos) {
     }
 }
 
+Bomb* Bomb::Throw(IEntityManager& manager, const ThrowSpec& t) {
+    Bomb* bomb = manager.PoolManager() ? manager.PoolManager()->Create<Bomb>() : nullptr;
+    if (!bomb) return nullptr;
+    bomb->GetObject().SetLocalScale(t.thrower.scale);
+    bomb->GetObject().SetParent(manager.View(), false);
+    manager.AddEntity(*bomb);
+    bomb->GroudPosY = t.groundY;
+    bomb->SetFaction(t.side);
+    bomb->AttackDamage = t.damage;
+    bomb->AreaDamageMultiplier = t.areaMultiplier;
+    bomb->SetBombSkin(t.skin);
+    bomb->Shoot(t.from, t.to);
+    return bomb;
+}
+
 void Bomb::UpdateState(float delta) {
     if (!_needUpdate) return;
     _playerX = FromPos.x;

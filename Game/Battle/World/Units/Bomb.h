@@ -12,6 +12,7 @@
 namespace Tolvar {
 
 class HasFaction;
+class IEntityManager;
 
 class Bomb : public Entity {
     TOLVAR_ENTITY(Bomb, Entity)
@@ -19,6 +20,20 @@ class Bomb : public Entity {
 public:
     // The index of the bomb's sprite.
     enum class Skin : std::int32_t { Black = 0, Green = 1 };
+
+    // What a unit's throw gives its bomb.
+    struct ThrowSpec {
+        // The thrower's world transform (its scale, mirroring included, goes to the bomb) and
+        // ground line.
+        Engine::Transform thrower;
+        float groundY = 0.0f;
+        Tolvar::Faction side = Tolvar::Faction::Ally;
+        float damage = 0.0f;
+        float areaMultiplier = 1.0f;
+        Skin skin = Skin::Black;
+        Engine::Vec2 from;
+        Engine::Vec2 to;
+    };
 
     void Initialize();
     Tolvar::Faction Faction();
@@ -40,6 +55,8 @@ public:
     void SetBombSkin(Skin skin);
 
     void Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos);
+    // A bomb from the battle's pools, placed in the view and thrown; none when the pools have none.
+    static Bomb* Throw(IEntityManager& manager, const ThrowSpec& spec);
     void UpdateState(float delta);
     // Leaves a blast at the bomb's place.
     void Explode();

@@ -48,22 +48,17 @@ void BombardierZombie::ThrowBomb(Soldier* target) {
         return;
     }
     SetTargetPos(target->Position());
-    IEntityManager* manager = EntityManager();
-    Bomb* bomb = manager && manager->PoolManager() ? manager->PoolManager()->Create<Bomb>() : nullptr;
-    if (bomb) {
-        const Engine::Transform world = Engine::Transform::FromMatrix(GetObject().WorldMatrix());
-        bomb->GetObject().SetLocalScale(world.scale);
-        bomb->GetObject().SetParent(manager->View(), false);
-        manager->AddEntity(*bomb);
-        bomb->GroudPosY = Position().y;
-        bomb->Initialize();
-        if (bomb->Faction() != Faction()) bomb->SetFaction(Faction());
-        bomb->AttackDamage = ValueOf(_attackDamage);
+    if (IEntityManager* manager = EntityManager()) {
         // The area stat only sizes the blast; without one the blast keeps its template size.
-        bomb->AreaDamageMultiplier = _areaDamge ? _areaDamge->Multiplier() : 1.0f;
-        bomb->SetBombSkin(Bomb::Skin::Green);
-        bomb->Shoot(BombPos(), TargetPos());
-        _lastBomb = bomb;
+        if (Bomb* bomb = Bomb::Throw(*manager, {.thrower = Engine::Transform::FromMatrix(GetObject().WorldMatrix()),
+                                                .groundY = Position().y,
+                                                .side = Faction(),
+                                                .damage = ValueOf(_attackDamage),
+                                                .areaMultiplier = _areaDamge ? _areaDamge->Multiplier() : 1.0f,
+                                                .skin = Bomb::Skin::Green,
+                                                .from = BombPos(),
+                                                .to = TargetPos()}))
+            _lastBomb = bomb;
     }
     SetCurState(State::IDLE);
     ClearTimer(_idAttackSpeed);
