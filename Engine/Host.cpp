@@ -4,6 +4,8 @@
 
 #include "Engine/Audio/SilentAudio.h"
 #include "Engine/Log.h"
+#include "Engine/UI/UiKinds.h"
+#include "Engine/UI/UiSystem.h"
 #include "Engine/Video/Video.h"
 
 namespace Engine {
@@ -23,6 +25,8 @@ Host::Host(HostOptions options)
     _previous = g_current;
     g_current = this;
     _world = std::make_unique<World>(_resources);
+    _ui = std::make_unique<UiSystem>();
+    RegisterUiKinds(_world->Kinds());
 }
 
 Host::~Host() {
@@ -30,6 +34,7 @@ Host::~Host() {
     _hooks.clear();
     // Objects go first: their OnDestroy may still use the loop, audio and storage.
     _world.reset();
+    _ui.reset();
     _loop.reset();
     g_current = _previous;
 }
@@ -72,7 +77,13 @@ void Host::Frame() {
     _input.BeginFrame();
     double dt = _loop->DeltaTime();
     _world->ProcessSceneLoads();
+    try {
+        _ui->ProcessInput(*_world, _input);
+    } catch (...) {
+        Log::Exception(std::current_exception());
+    }
     _world->Update(dt);
+    _ui->UpdateTweens(_loop->UnscaledDeltaTime());
     _world->LateUpdate(dt);
     _world->FlushDestroyed();
     if (_video) {

@@ -21,6 +21,7 @@
 namespace Engine {
 
 class IVideo;
+class UiSystem;
 
 struct HostOptions {
     // None: the real clock.
@@ -58,6 +59,9 @@ public:
     // The objects and scenes.
     World& GetWorld() { return *_world; }
     Input& GetInput() { return _input; }
+    // The interface's input dispatch and tweens.
+    UiSystem& GetUi() { return *_ui; }
+    bool HasUi() const { return _ui != nullptr; }
     // The video back end, or none (tests without a picture): then nothing is drawn.
     IVideo* GetVideo() const { return _video.get(); }
     void SetVideo(std::shared_ptr<IVideo> video);
@@ -66,8 +70,8 @@ public:
     int AddFrameHook(std::function<void()> hook);
     void RemoveFrameHook(int id);
 
-    // One frame: clock, timers, frame hooks, input, scene loads, object updates, late updates,
-    // deferred destruction, drawing.
+    // One frame: clock, timers, frame hooks, input, scene loads, interface input, object
+    // updates, interface tweens, late updates, deferred destruction, drawing.
     void Frame();
 
 private:
@@ -81,6 +85,7 @@ private:
     Input _input;
     std::shared_ptr<IVideo> _video;
     std::unique_ptr<World> _world;
+    std::unique_ptr<UiSystem> _ui;
     std::vector<std::pair<int, std::function<void()>>> _hooks;
     int _nextHook = 1;
     Host* _previous = nullptr;

@@ -1,6 +1,7 @@
 #include "Engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Engine {
 
@@ -15,11 +16,15 @@ void Input::PushPointer(const PointerEvent& event) {
 
 void Input::PushKey(const KeyEvent& event) { _incomingKeys.push_back(event); }
 
+void Input::PushText(std::string text) { _incomingText.push_back(std::move(text)); }
+
 void Input::BeginFrame() {
     _pointer = std::move(_incomingPointer);
     _incomingPointer.clear();
     _keys = std::move(_incomingKeys);
     _incomingKeys.clear();
+    _text = std::move(_incomingText);
+    _incomingText.clear();
     for (const auto& e : _pointer) {
         _position = e.position;
         if (e.type == PointerEvent::Type::Down) _down[e.pointer] = e.position;

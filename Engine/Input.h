@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Engine/Transform.h"
@@ -31,6 +32,8 @@ public:
     // Called by the back end (or a test) as events arrive.
     void PushPointer(const PointerEvent& event);
     void PushKey(const KeyEvent& event);
+    // Typed text (UTF-8), as the platform composed it from key presses.
+    void PushText(std::string text);
     void RequestQuit() { _quit = true; }
 
     // Starts a frame: the events that arrived since the last one become this frame's.
@@ -38,6 +41,7 @@ public:
 
     const std::vector<PointerEvent>& PointerEvents() const { return _pointer; }
     const std::vector<KeyEvent>& KeyEvents() const { return _keys; }
+    const std::vector<std::string>& TextEvents() const { return _text; }
     // Pressed and released during this frame (any pointer).
     bool PointerPressed() const;
     bool PointerReleased() const;
@@ -54,6 +58,7 @@ public:
 private:
     std::vector<PointerEvent> _incomingPointer, _pointer;
     std::vector<KeyEvent> _incomingKeys, _keys;
+    std::vector<std::string> _incomingText, _text;
     std::map<int, Vec2> _down;
     std::map<std::int32_t, bool> _keysDown;
     Vec2 _position;

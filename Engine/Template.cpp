@@ -33,11 +33,32 @@ TemplateNode ReadNode(const json& j, const std::string& where) {
     if (auto it = j.find("name"); it != j.end()) {
         if (!it->is_string()) throw ParseError{where + ".name", "expected text"};
         node.name = it->get<std::string>();
+        node.hasName = true;
+    }
+    if (auto it = j.find("prefab"); it != j.end()) {
+        if (!it->is_string()) throw ParseError{where + ".prefab", "expected a template path"};
+        node.prefab = it->get<std::string>();
+    }
+    if (auto it = j.find("override"); it != j.end()) {
+        if (!it->is_object()) throw ParseError{where + ".override", "expected {path: {kind: fields}}"};
+        for (auto& [path, kinds] : it->items()) {
+            if (!kinds.is_object()) throw ParseError{where + ".override." + path, "expected {kind: fields}"};
+            for (auto& [kind, fields] : kinds.items()) {
+                if (!fields.is_object())
+                    throw ParseError{where + ".override." + path + "." + kind, "expected an object of fields"};
+                node.overrides.push_back({path, TemplateComponent{kind, true, fields}});
+            }
+        }
     }
     std::string here = where + "(" + node.name + ")";
     if (auto it = j.find("active"); it != j.end()) {
         if (!it->is_boolean()) throw ParseError{here + ".active", "expected true or false"};
         node.active = it->get<bool>();
+    }
+    node.hasTransform = j.contains("position") || j.contains("scale") || j.contains("rotation");
+    if (auto it = j.find("rect"); it != j.end()) {
+        if (!it->is_object()) throw ParseError{here + ".rect", "expected an object"};
+        node.components.push_back({"RectTransform", true, *it});
     }
     if (auto it = j.find("position"); it != j.end()) node.local.position = ReadVec2(*it, here + ".position", {});
     if (auto it = j.find("scale"); it != j.end()) node.local.scale = ReadVec2(*it, here + ".scale", {1, 1});

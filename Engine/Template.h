@@ -7,12 +7,15 @@
 //     "components": [ { "kind": "HealthBar", "enabled": true, "fields": { "width": 1.2,
 //                       "fill": { "ref": "Bar/Fill" } } } ],
 //     "children": [ { "name": "Bar", "children": [ { "name": "Fill" } ] } ] }
+// A node's "rect" holds the fields of its RectTransform (interface objects), and "prefab" names
+// a template built in its place.
 // A reference is { "ref": "path" }: a path of child names from the template's root ("" is the root).
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,15 @@ struct TemplateComponent {
 };
 
 struct TemplateNode {
+    // A node may stand for another template ("prefab": "Prefabs/UI/GoldBar"): its tree is built
+    // in place, then this node's name, activity, transform (when given) and components apply
+    // (a component of a kind the prefab's root already has sets that one's fields).
+    std::string prefab;
+    // Fields set on components inside the prefab: "override": {"Caption": {"Label": {"text": "OK"}}}
+    // (a path of child names from the prefab's root, a component kind, its fields).
+    std::vector<std::pair<std::string, TemplateComponent>> overrides;
+    bool hasName = false;
+    bool hasTransform = false;
     std::string name;
     bool active = true;
     Transform local;

@@ -1,6 +1,7 @@
 #include "Engine/World.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "Engine/Log.h"
 #include "Engine/Video/Canvas.h"
@@ -285,11 +286,44 @@ Object* World::Instantiate(const std::string& templatePath, Object* parent) {
     return tpl ? Instantiate(*tpl, parent) : nullptr;
 }
 
-Object* World::Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active,
-                     std::vector<std::pair<Component*, const TemplateComponent*>>& made) {
-    Object& object = CreateObject(node.name, parent);
-    object.SetActive(active);
-    object.SetLocal(node.local);
+Object* World::Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active, Object* tplRoot,
+                     Made& made, int depth) {
+    Object* object = nullptr;
+    if (!node.prefab.empty()) {
+        // Deep enough for any real nesting; a template that includes itself stops here.
+        constexpr int MaxPrefabDepth = 8;
+        std::shared_ptr<const Template> inner =
+            depth < MaxPrefabDepth ? _templates.Load(node.prefab) : nullptr;
+        if (depth >= MaxPrefabDepth)
+            Log::Error("template " + tpl.Path() + ": prefab '" + node.prefab + "' nested too deep");
+        if (inner) {
+            object = Build(*inner, inner->Root(), parent, active, nullptr, made, depth + 1);
+            _prefabTemplates.push_back(inner);
+            if (node.hasName) object->SetName(node.name);
+            object->SetActive(active);
+            if (node.hasTransform) object->SetLocal(node.local);
+            for (const auto& [path, spec] : node.overrides) {
+                Object* at = object->Find(path);
+                auto probe = _kinds.Has(spec.kind) ? _kinds.Make(spec.kind) : nullptr;
+                Component* existing = nullptr;
+                if (at && probe)
+                    for (auto& c : at->Components())
+                        if (typeid(*c) == typeid(*probe)) existing = c.get();
+                if (!existing) {
+                    Log::Error("template " + tpl.Path() + ": override of '" + path + "' " + spec.kind +
+                               " in prefab '" + node.prefab + "' finds nothing to set");
+                    continue;
+                }
+                made.emplace_back(existing, &spec, inner.get(), object);
+            }
+        }
+    }
+    if (!object) {
+        object = &CreateObject(node.name, parent);
+        object->SetActive(active);
+        object->SetLocal(node.local);
+    }
+    if (!tplRoot) tplRoot = object;
     for (const auto& spec : node.components) {
         if (!_kinds.Has(spec.kind)) {
             Log::Error("template " + tpl.Path() + ": object '" + node.name + "': unknown component kind '" +
@@ -298,27 +332,36 @@ Object* World::Build(const Template& tpl, const TemplateNode& node, Object* pare
         }
         auto component = _kinds.Make(spec.kind);
         if (!component) continue;
+        Component* existing = nullptr;
+        if (!node.prefab.empty())
+            for (auto& c : object->Components())
+                if (typeid(*c) == typeid(*component)) existing = c.get();
+        if (existing) {
+            made.emplace_back(existing, &spec, &tpl, tplRoot);
+            continue;
+        }
         component->_enabled = spec.enabled;
-        made.emplace_back(&object.AddComponent(std::move(component)), &spec);
+        made.emplace_back(&object->AddComponent(std::move(component)), &spec, &tpl, tplRoot);
     }
-    for (const auto& child : node.children) Build(tpl, child, &object, child.active, made);
-    return &object;
+    for (const auto& child : node.children) Build(tpl, child, object, child.active, tplRoot, made, depth);
+    return object;
 }
 
 Object* World::Instantiate(const Template& tpl, Object* parent) {
-    std::vector<std::pair<Component*, const TemplateComponent*>> made;
+    Made made;
     // The tree is built inactive, so every field (references included) is set before any Awake.
-    Object* root = Build(tpl, tpl.Root(), parent, false, made);
-    for (auto& [component, spec] : made) {
-        TemplateFields fields(tpl, *spec, *root, component->GetObject());
+    Object* root = Build(tpl, tpl.Root(), parent, false, nullptr, made, 0);
+    for (auto& [component, spec, owner, ownerRoot] : made) {
+        TemplateFields fields(*owner, *spec, *ownerRoot, component->GetObject());
         try {
             _kinds.Read(spec->kind, *component, fields);
         } catch (...) {
-            Log::Error("template " + tpl.Path() + ": reading " + spec->kind + " on '" +
+            Log::Error("template " + owner->Path() + ": reading " + spec->kind + " on '" +
                        component->GetObject().PathFrom(root->Parent()) + "' failed");
             Log::Exception(std::current_exception());
         }
     }
+    _prefabTemplates.clear();
     root->SetActive(tpl.Root().active);
     return root;
 }

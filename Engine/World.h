@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "Engine/Object.h"
@@ -111,8 +112,9 @@ private:
     void DestroyTreeCallbacks(Object& object);
     void FreeTree(Object& object);
     void CollectLive(std::vector<Component*>& out) const;
-    Object* Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active,
-                  std::vector<std::pair<Component*, const TemplateComponent*>>& made);
+    using Made = std::vector<std::tuple<Component*, const TemplateComponent*, const Template*, Object*>>;
+    Object* Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active, Object* tplRoot,
+                  Made& made, int depth);
 
     std::uint32_t _id;
     Resources _resources;
@@ -129,6 +131,8 @@ private:
     ComponentKinds _kinds;
     TemplateLibrary _templates;
     bool _destroyingAll = false;
+    // Templates of the prefabs of the instantiation under way, kept until their fields are read.
+    std::vector<std::shared_ptr<const Template>> _prefabTemplates;
 };
 
 }  // namespace Engine

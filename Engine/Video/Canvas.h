@@ -70,6 +70,18 @@ public:
     virtual bool Image(const std::string& path, const Rect& dest, Color tint = {255, 255, 255, 255}) = 0;
     // The image's own size in pixels, or none when missing.
     virtual std::optional<Vec2> ImageSize(const std::string& path) = 0;
+    // The image turned clockwise by `degrees` about the centre of `dest`.
+    virtual bool ImageRotated(const std::string& path, const Rect& dest, float degrees, Color tint) {
+        (void)degrees;
+        return Image(path, dest, tint);
+    }
+    // Only the part `source` (fractions 0..1 of the image) drawn over `dest` (horizontal fills).
+    virtual bool ImagePart(const std::string& path, const Rect& source, const Rect& dest, Color tint) {
+        (void)source;
+        return Image(path, dest, tint);
+    }
+    // Limits drawing to a rect until called with none (scroll views).
+    virtual void SetClip(const std::optional<Rect>& clip) { (void)clip; }
 };
 
 // An orthographic 2D camera: maps world units (y up) to reference pixels (y down).

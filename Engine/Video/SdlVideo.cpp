@@ -377,6 +377,45 @@ bool SdlVideo::Image(const std::string& path, const Rect& dest, Color tint) {
     return true;
 }
 
+bool SdlVideo::ImageRotated(const std::string& path, const Rect& dest, float degrees, Color tint) {
+    float scale = Scale();
+    const CachedImage* image =
+        LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
+    if (!image) return false;
+    SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(image->texture, tint.a);
+    SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
+    SDL_RenderCopyExF(_renderer, image->texture, nullptr, &r, degrees, nullptr, SDL_FLIP_NONE);
+    return true;
+}
+
+bool SdlVideo::ImagePart(const std::string& path, const Rect& source, const Rect& dest, Color tint) {
+    if (source.w <= 0 || source.h <= 0 || dest.w <= 0 || dest.h <= 0) return true;
+    float scale = Scale();
+    // Rasterised at the size of the whole image, so the part keeps its proportions.
+    int fullW = static_cast<int>(std::lround(dest.w / source.w * scale));
+    int fullH = static_cast<int>(std::lround(dest.h / source.h * scale));
+    const CachedImage* image = LoadImage(path, fullW, fullH);
+    if (!image) return false;
+    SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(image->texture, tint.a);
+    SDL_Rect src{static_cast<int>(source.x * image->w), static_cast<int>(source.y * image->h),
+                 std::max(1, static_cast<int>(source.w * image->w)), std::max(1, static_cast<int>(source.h * image->h))};
+    SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
+    SDL_RenderCopyF(_renderer, image->texture, &src, &r);
+    return true;
+}
+
+void SdlVideo::SetClip(const std::optional<Rect>& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
+               static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
 std::optional<Vec2> SdlVideo::ImageSize(const std::string& path) {
     const CachedImage* image = LoadImage(path, 0, 0);
     if (!image) return std::nullopt;

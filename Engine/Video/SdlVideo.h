@@ -34,6 +34,9 @@ public:
     Vec2 MeasureText(std::string_view text, float size, FontStyle font) override;
     bool Image(const std::string& path, const Rect& dest, Color tint) override;
     std::optional<Vec2> ImageSize(const std::string& path) override;
+    bool ImageRotated(const std::string& path, const Rect& dest, float degrees, Color tint) override;
+    bool ImagePart(const std::string& path, const Rect& source, const Rect& dest, Color tint) override;
+    void SetClip(const std::optional<Rect>& clip) override;
 
     void BeginFrame() override;
     bool SaveScreenshot(const std::filesystem::path& file) override;

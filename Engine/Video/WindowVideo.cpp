@@ -53,6 +53,9 @@ public:
             case SDL_KEYUP:
                 input.PushKey({e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0});
                 break;
+            case SDL_TEXTINPUT:
+                input.PushText(e.text.text);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
