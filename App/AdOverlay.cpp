@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "App/AdsSetup.h"
 #include "App/Palette.h"
 #include "Engine/Host.h"
 #include "Engine/Input.h"
 #include "Engine/Object.h"
+#include "Engine/UI/UiSystem.h"
 
 namespace Tolvar {
 
@@ -84,6 +84,34 @@ bool AdOverlay::HandleClick(Vec2 point) {
     return false;
 }
 
+bool AdOverlay::TakesPointerAt(Vec2 point) const {
+    auto networks = _networks.lock();
+    if (!networks) return false;
+    auto screen = networks->Screen();
+    if (screen.fullScreen) return true;
+    for (const auto& banner : screen.banners)
+        if (BannerRect(banner).Contains(point)) return true;
+    return false;
+}
+
+void AdOverlay::Awake() {
+    if (!Engine::UiSystem::HasCurrent()) return;
+    auto self = HandleAs<AdOverlay>();
+    Engine::UiSystem::Current().SetOverlay(
+        [self](Vec2 p) {
+            AdOverlay* o = self.Get();
+            return o && o->TakesPointerAt(p);
+        },
+        [self] {
+            AdOverlay* o = self.Get();
+            return o && o->IsShowingFullScreen();
+        });
+}
+
+void AdOverlay::OnDestroy() {
+    if (Engine::UiSystem::HasCurrent()) Engine::UiSystem::Current().SetOverlay({}, {});
+}
+
 void AdOverlay::Update(double) {
     if (!Engine::Host::HasCurrent()) return;
     for (const auto& event : Engine::Host::Current().GetInput().PointerEvents()) {
@@ -141,10 +169,11 @@ void AdOverlay::DrawFullScreen(ICanvas& canvas, const Native::Ads::FullScreenVie
                           .valign = Engine::VAlign::Middle, .font = Engine::FontStyle::Bold});
 }
 
-AdOverlay& AddAdOverlay(Engine::World& world, const AppAds& ads) {
+AdOverlay& AddAdOverlay(Engine::World& world, std::weak_ptr<Native::Ads::SimulatedAdNetworks> networks,
+                        Native::PixelSize nativeView) {
     Engine::Object& object = world.CreateObject("AdOverlay");
     object.KeepAcrossLoads();
-    return object.AddComponent<AdOverlay>(ads.Networks(), ads.ViewSize());
+    return object.AddComponent<AdOverlay>(std::move(networks), nativeView);
 }
 
 }  // namespace Tolvar

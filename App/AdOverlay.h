@@ -15,8 +15,6 @@
 
 namespace Tolvar {
 
-class AppAds;
-
 class AdOverlay : public Engine::Component {
 public:
     // Above everything the game draws.
@@ -29,6 +27,8 @@ public:
     bool IsShowingFullScreen() const;
     // A tap at a point in reference pixels; answers whether it landed on an ad.
     bool HandleClick(Engine::Vec2 point);
+    // Whether a press at this point is the ad's (the game's interface then does not get it).
+    bool TakesPointerAt(Engine::Vec2 point) const;
 
     // Where things are, in reference pixels.
     static Engine::Rect CloseButtonRect();
@@ -36,6 +36,8 @@ public:
 
 protected:
     int RenderLayer() const override { return Layer; }
+    void Awake() override;
+    void OnDestroy() override;
     void Update(double deltaTime) override;
     void Render(Engine::ICanvas& canvas) override;
 
@@ -49,6 +51,7 @@ private:
 };
 
 // The overlay on an object of its own, kept across scene loads.
-AdOverlay& AddAdOverlay(Engine::World& world, const AppAds& ads);
+AdOverlay& AddAdOverlay(Engine::World& world, std::weak_ptr<Native::Ads::SimulatedAdNetworks> networks,
+                        Native::PixelSize nativeView);
 
 }  // namespace Tolvar

@@ -1,5 +1,6 @@
 // tolvar: the game's executable. Opens the player's data folder, the preferences and the log,
-// starts the video and audio back ends and the advertising, and runs the frame loop.
+// starts the video and audio back ends and the platform the game's services stand on, and runs
+// the frame loop from the splash scene on.
 
 #include <SDL.h>
 
@@ -9,14 +10,18 @@
 #include <random>
 
 #include "App/AdOverlay.h"
-#include "App/AdsSetup.h"
-#include "App/TitleScene.h"
+#include "App/StateFile.h"
 #include "Engine/Audio/SdlAudio.h"
 #include "Engine/Audio/SilentAudio.h"
 #include "Engine/Host.h"
 #include "Engine/Log.h"
 #include "Engine/Paths.h"
+#include "Engine/UI/UiSystem.h"
 #include "Engine/Video/Video.h"
+#include "Game/Services/GamePlatform.h"
+#include "Game/Services/ServiceUtils.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/SplashScene.h"
 
 namespace {
 
@@ -25,6 +30,10 @@ struct Options {
     long frames = -1;  // -1: until the window closes
     std::string screenshot;
     std::string dataDir;
+    std::string stateFile;
+    int width = 1280;
+    int height = 720;
+    bool offline = false;
     std::optional<std::uint32_t> seed;
 };
 
@@ -74,7 +83,8 @@ int Run(const Options& options) {
         if (!video) return 1;
     } else {
         std::string error = "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
-        if (!NowhereToShow()) video = Engine::CreateWindowVideo(resources, {}, &error);
+        if (!NowhereToShow())
+            video = Engine::CreateWindowVideo(resources, {.width = options.width, .height = options.height}, &error);
         if (!video) {
             std::fprintf(stderr, "tolvar: %s\n", error.c_str());
             std::fprintf(stderr, "tolvar: use --headless, or run under a display / xvfb-run\n");
@@ -93,11 +103,24 @@ int Run(const Options& options) {
     Engine::Host host(hostOptions);
     host.SetVideo(video);
 
-    // The advertising goes before the host does; the overlay draws what its networks show.
-    Tolvar::AppAds ads(host, {.view = {video->PixelWidth(), video->PixelHeight()}, .storage = hostOptions.storage});
-    Tolvar::AdOverlay& overlay = Tolvar::AddAdOverlay(host.GetWorld(), ads);
-    Tolvar::RegisterTitleScene(host.GetWorld(), ads.Ads());
-    host.GetWorld().LoadScene(Tolvar::TitleSceneName);
+    Tolvar::RegisterGameUi(host.GetWorld());
+    // The platform goes before the host does: the services composed over it leave the registry first.
+    std::unique_ptr<Tolvar::GamePlatform> platform;
+    try {
+        platform = std::make_unique<Tolvar::GamePlatform>(
+            host, Tolvar::GamePlatformOptions{.online = !options.offline,
+                                              .storage = hostOptions.storage,
+                                              .view = {video->PixelWidth(), video->PixelHeight()}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvar: the platform could not start: %s\n", e.what());
+        Engine::Log::Error(std::string("the platform could not start: ") + e.what());
+        return 1;
+    }
+    Tolvar::GamePlatform& game = *platform;
+    Tolvar::SplashScene::SetStartUp([&game] { return Tolvar::ServiceUtils::StartUp(game); });
+    Tolvar::AdOverlay& overlay = Tolvar::AddAdOverlay(host.GetWorld(), game.Networks(), game.ViewSize());
+    if (!options.stateFile.empty()) Tolvar::AddStateFile(host.GetWorld(), options.stateFile);
+    host.GetWorld().LoadScene("SplashScene");
 
     bool shotTaken = false;
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -108,8 +131,10 @@ int Run(const Options& options) {
         }
         host.Frame();
         auto& input = host.GetInput();
-        // While a full-screen ad is up, Escape is not for the game: the ad closes with its button.
-        if (input.QuitRequested() || (input.KeyPressed(SDLK_ESCAPE) && !overlay.IsShowingFullScreen())) break;
+        // Escape is the back key: it quits only where nothing on screen takes it (the menu), and
+        // never while a full-screen ad is up (that closes with its button).
+        bool backTaken = host.GetUi().BackTakenThisFrame() || overlay.IsShowingFullScreen();
+        if (input.QuitRequested() || (input.KeyPressed(SDLK_ESCAPE) && !backTaken)) break;
         if (!video->IsHeadless()) {
             int fps = host.GetLoop().TargetFrameRate();
             Uint64 budget = fps > 0 ? 1000u / static_cast<Uint64>(fps) : 0;
@@ -125,6 +150,8 @@ int Run(const Options& options) {
     bool shotOk = options.screenshot.empty() || std::filesystem::exists(options.screenshot);
     if (!shotOk) std::fprintf(stderr, "tolvar: the screenshot %s was not written\n", options.screenshot.c_str());
     Engine::Log::Info("Tolvar stopping");
+    Tolvar::SplashScene::SetStartUp({});
+    platform.reset();
     return shotOk ? 0 : 1;
 }
 
@@ -140,6 +167,11 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.dataDir,
                    "Folder for preferences and the log (default $XDG_DATA_HOME/tolvar or ~/.local/share/tolvar)");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
+    app.add_option("--state-file", options.stateFile,
+                   "Write what the game shows (scene, balances, dialogs, pressable buttons) to this JSON file");
+    app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(320, 7680));
+    app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(240, 4320));
+    app.add_flag("--offline", options.offline, "Start as if the device had no internet connection");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.seed = seed;
 

@@ -10,6 +10,7 @@
 #include "Engine/UI/Label.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/ScrollView.h"
+#include "Engine/UI/SkeletonView.h"
 #include "Engine/UI/UiCanvas.h"
 
 namespace Engine {
@@ -127,6 +128,16 @@ void RegisterUiKinds(ComponentKinds& kinds) {
         k.onBack = f.String("onBack", k.onBack);
         if (f.Has("target"))
             if (Object* t = f.ObjectRef("target")) k.target = t->Handle();
+    });
+    kinds.Register<SkeletonView>("SkeletonView", [](SkeletonView& v, const TemplateFields& f) {
+        v.timeScale = static_cast<float>(f.Number("timeScale", v.timeScale));
+        v.mirror = f.Bool("mirror", v.mirror);
+        v.padding = static_cast<float>(f.Number("padding", v.padding));
+        v.raycastTarget = f.Bool("raycast", v.raycastTarget);
+        // Skin and animation first: the skeleton then loads wearing and playing them.
+        if (f.Has("skin")) v.SetSkin(f.String("skin"));
+        if (f.Has("animation")) v.SetAnimation(f.String("animation"), f.Bool("loop", true));
+        if (f.Has("skeleton")) v.SetSkeleton(f.String("skeleton"));
     });
 }
 

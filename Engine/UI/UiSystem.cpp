@@ -70,7 +70,8 @@ Widget* UiSystem::HitTest(const World& world, Vec2 screen) const {
 
 BackKey* UiSystem::TopBackKey(const World& world) const {
     for (UiCanvas* canvas : CanvasesTopFirst(world)) {
-        auto keys = canvas->GetObject().GetComponentsInChildren<BackKey>();
+        // A scene's own key may sit on its root, above the canvas; its dialogs' keys come later.
+        auto keys = canvas->GetObject().Root()->GetComponentsInChildren<BackKey>();
         for (auto it = keys.rbegin(); it != keys.rend(); ++it)
             if ((*it)->IsActiveAndEnabled()) return *it;
     }
@@ -96,6 +97,7 @@ void UiSystem::ProcessInput(World& world, const Input& input) {
         // One pointer at a time: the first that went down is followed until it goes up.
         if (e.type == PointerEvent::Type::Down) {
             if (_pointer >= 0) continue;
+            if (_overlayTakesPointer && _overlayTakesPointer(e.position)) continue;
             _pointer = e.pointer;
             PointerDown(world, e.position);
         } else if (e.pointer == _pointer) {
@@ -107,6 +109,7 @@ void UiSystem::ProcessInput(World& world, const Input& input) {
             }
         }
     }
+    if (_overlayTakesKeys && _overlayTakesKeys()) return;
     InputField* field = Focused();
     for (const auto& text : input.TextEvents())
         if (field) field->Type(text);
@@ -128,6 +131,11 @@ void UiSystem::ProcessInput(World& world, const Input& input) {
             }
         }
     }
+}
+
+void UiSystem::SetOverlay(std::function<bool(Vec2)> takesPointerAt, std::function<bool()> takesKeys) {
+    _overlayTakesPointer = std::move(takesPointerAt);
+    _overlayTakesKeys = std::move(takesKeys);
 }
 
 void UiSystem::PointerDown(const World& world, Vec2 at) {

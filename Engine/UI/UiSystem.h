@@ -5,6 +5,7 @@
 // focused input field; and the interface tweens, which run on unscaled time so that dialogs
 // animate over a paused battle. Owned by the Host.
 
+#include <functional>
 #include <string>
 
 #include "Engine/Component.h"
@@ -43,6 +44,10 @@ public:
     InputField* Focused() const;
     bool IsPointerHeld() const { return !_pressTarget.IsNull(); }
 
+    // Something drawn over the interface (an advertisement) that takes presses at some points
+    // and, while it covers the screen, the keys. None: the interface takes everything.
+    void SetOverlay(std::function<bool(Vec2)> takesPointerAt, std::function<bool()> takesKeys);
+
 private:
     void PointerDown(const World& world, Vec2 at);
     void PointerMove(Vec2 at);
@@ -56,6 +61,8 @@ private:
     int _pointer = -1;
     bool _backTaken = false;
     ComponentHandle<Component> _focus;
+    std::function<bool(Vec2)> _overlayTakesPointer;
+    std::function<bool()> _overlayTakesKeys;
     TweenManager _tweens;
 };
 

@@ -81,7 +81,12 @@ public:
     Engine::Task<ShowResult> ShowRewardedAd() override;
     // Once only; never fails, also for a configuration that cannot be read.
     Engine::Task<bool> Initialize() override;
-    void Destroy() override {}
+    // Lets go of the library's ads service, so that it goes before the plug-ins it stands on
+    // even while screens still hold this service; shows then answer a failure.
+    void Destroy() override {
+        _handle.Clear();
+        _adsManager.reset();
+    }
 
     // The answer for a show's result.
     static ShowResult ParseResult(Ovra::AdResult result);

@@ -19,7 +19,8 @@ std::string TwoDigits(long long value) {
 std::string TimeHelper::GetTimeString(int seconds) {
     // A duration's components truncate toward zero, so a negative span gives negative parts.
     long long total = seconds;
-    long long hours = (total / 3600) % 24;
+    // Whole hours, days included: a two-day offer reads 48:00:00, not 00:00.
+    long long hours = total / 3600;
     long long minutes = (total / 60) % 60;
     long long secs = total % 60;
     std::string text;

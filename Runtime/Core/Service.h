@@ -99,6 +99,19 @@ public:
         return result;
     }
 
+    // Takes the service out without destroying it, when it is the one filed under its class's
+    // name; answers whether it was. Another service under that name stays.
+    template <typename S>
+    bool Withdraw(const std::shared_ptr<S>& service) {
+        if (!service) return false;
+        const std::string& name = _nameCache.GetServiceName<S>();
+        std::shared_ptr<IService> base = service;
+        auto it = _services.find(name);
+        if (it == _services.end() || it->second != base) return false;
+        _services.erase(it);
+        return true;
+    }
+
     template <typename T>
     bool IsProvided() {
         try {
@@ -126,6 +139,9 @@ public:
 
     template <typename T>
     static std::shared_ptr<T> Resolve() { return Impl().template Resolve<T>(); }
+
+    template <typename S>
+    static bool Withdraw(const std::shared_ptr<S>& service) { return Impl().Withdraw(service); }
 
     template <typename T>
     static bool IsProvided() { return Impl().template IsProvided<T>(); }

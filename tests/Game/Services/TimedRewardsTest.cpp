@@ -191,8 +191,9 @@ TEST(TimedRewards, StateSurvivesARestartAndCorruptRecordsFallBackToTheDefaults) 
 TEST(TimeHelper, CountdownTexts) {
     const std::pair<int, const char*> cases[] = {
         {65, "01:05"},       {0, "00:00"},        {59, "00:59"},    {3600, "01:00:00"},  {7199, "01:59:59"},
-        {28700, "07:58:20"}, {28800, "08:00:00"}, {86400, "00:00"}, {90061, "01:01:01"}, {172800, "00:00"},
-        {86399, "23:59:59"}, {-65, "-01:-05"},
+        {28700, "07:58:20"}, {28800, "08:00:00"}, {86399, "23:59:59"}, {-65, "-01:-05"},
+        // A day or more keeps its hours in full.
+        {86400, "24:00:00"}, {90061, "25:01:01"}, {172799, "47:59:59"}, {172800, "48:00:00"}, {360000, "100:00:00"},
     };
     for (auto [seconds, text] : cases) EXPECT_EQ(TimeHelper::GetTimeString(seconds), text) << seconds;
 }

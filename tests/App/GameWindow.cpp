@@ -1,0 +1,208 @@
+#include "tests/App/GameWindow.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace TolvarTest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, const std::string& output) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (const auto& e : extraEnv) envStore.push_back(e);
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool Exited(pid_t pid, int* code = nullptr) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+        if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    return r < 0;
+}
+
+std::string Run(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+bool GameWindow::ToolsAvailable() {
+    return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+GameWindow::GameWindow(Options options) {
+    std::filesystem::create_directories(options.dataDir);
+    _stateFile = options.dataDir + "/state.json";
+    _logFile = options.dataDir + "/e2e-output.log";
+    std::filesystem::remove(_stateFile);
+    // A display number nobody holds.
+    for (int n = 90 + static_cast<int>(getpid() % 100); n < 400; ++n) {
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+        _display = ":" + std::to_string(n);
+        break;
+    }
+    std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    _xvfb = Spawn({"Xvfb", _display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, _logFile);
+    auto start = Clock::now();
+    std::string socket = "/tmp/.X11-unix/X" + _display.substr(1);
+    while (!std::filesystem::exists(socket) && Clock::now() - start < std::chrono::seconds(15))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::string> args{TOLVAR_BINARY, "--data-dir", options.dataDir, "--state-file", _stateFile,
+                                  "--width", std::to_string(options.width), "--height", std::to_string(options.height)};
+    if (options.offline) args.push_back("--offline");
+    _game = Spawn(args,
+                  {"DISPLAY=" + _display, "SDL_AUDIODRIVER=dummy",
+                   std::string("LSAN_OPTIONS=suppressions=") + TOLVAR_LSAN_SUPPRESSIONS},
+                  _logFile);
+    // The window, once it is there.
+    start = Clock::now();
+    while (_window.empty() && Clock::now() - start < std::chrono::seconds(30) && IsRunning()) {
+        _window = Run("DISPLAY=" + _display + " xdotool search --name '^Tolvar$' 2>/dev/null | head -n 1");
+        if (_window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+GameWindow::~GameWindow() {
+    if (IsRunning()) Quit(10.0);
+    if (_game > 0 && !Exited(_game)) {
+        kill(_game, SIGKILL);
+        waitpid(_game, nullptr, 0);
+    }
+    if (_xvfb > 0) {
+        kill(_xvfb, SIGTERM);
+        waitpid(_xvfb, nullptr, 0);
+    }
+}
+
+bool GameWindow::IsRunning() const { return _game > 0 && waitpid(_game, nullptr, WNOHANG) == 0; }
+
+int GameWindow::Quit(double timeoutSeconds) {
+    if (_game <= 0) return -1;
+    // SDL turns the interrupt into the quit event that closing the window sends.
+    kill(_game, SIGINT);
+    auto start = Clock::now();
+    int code = -1;
+    while (!Exited(_game, &code)) {
+        if (Clock::now() - start > std::chrono::duration<double>(timeoutSeconds)) {
+            kill(_game, SIGKILL);
+            waitpid(_game, nullptr, 0);
+            code = -2;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    _game = -1;
+    return code;
+}
+
+nlohmann::json GameWindow::State() const {
+    std::ifstream in(_stateFile);
+    if (!in) return nlohmann::json::object();
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    return j.is_discarded() ? nlohmann::json::object() : j;
+}
+
+bool GameWindow::WaitFor(const std::function<bool(const nlohmann::json&)>& done, double timeoutSeconds) {
+    auto start = Clock::now();
+    for (;;) {
+        if (done(State())) return true;
+        if (!IsRunning() || Clock::now() - start > std::chrono::duration<double>(timeoutSeconds)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+bool GameWindow::WaitForScene(const std::string& scene, double timeoutSeconds) {
+    return WaitFor([&](const nlohmann::json& s) { return s.value("scene", "") == scene; }, timeoutSeconds);
+}
+
+std::optional<std::string> GameWindow::FindButton(const std::string& tail) const {
+    nlohmann::json state = State();
+    if (!state.contains("buttons")) return std::nullopt;
+    for (auto& [path, at] : state["buttons"].items()) {
+        if (path == tail || (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+                             path[path.size() - tail.size() - 1] == '/'))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool GameWindow::Click(const std::string& tail, double timeoutSeconds) {
+    std::optional<std::string> path;
+    if (!WaitFor([&](const nlohmann::json&) { return (path = FindButton(tail)).has_value(); }, timeoutSeconds))
+        return false;
+    // Still where it was, and pressable, a moment later (not mid-animation).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    nlohmann::json state = State();
+    if (!state["buttons"].contains(*path)) return Click(tail, timeoutSeconds / 2);
+    auto at = state["buttons"][*path];
+    return ClickAt(at[0].get<int>(), at[1].get<int>());
+}
+
+bool GameWindow::ClickAt(int x, int y) {
+    return Xdotool("mousemove --window " + _window + " " + std::to_string(x) + " " + std::to_string(y) +
+                   " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1");
+}
+
+bool GameWindow::Key(const std::string& keyName) { return Xdotool("key --window " + _window + " " + keyName); }
+
+int GameWindow::Balance(const std::string& id) const {
+    nlohmann::json state = State();
+    if (!state.contains("balances") || !state["balances"].contains(id)) return -1;
+    return state["balances"][id].get<int>();
+}
+
+bool GameWindow::HasOpenDialog(const std::string& name) const {
+    nlohmann::json state = State();
+    if (!state.contains("dialogs")) return false;
+    for (const auto& d : state["dialogs"])
+        if (d.value("name", "") == name && d.value("open", false)) return true;
+    return false;
+}
+
+bool GameWindow::Xdotool(const std::string& args) const {
+    if (_window.empty()) return false;
+    return std::system(("DISPLAY=" + _display + " xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace TolvarTest
