@@ -1,5 +1,7 @@
 #include "App/StateFile.h"
 
+#include "App/AdOverlay.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -68,6 +70,11 @@ void StateFile::Write() {
         buttons[PathOf(object)] = {static_cast<int>(ox + c.x * scale), static_cast<int>(oy + c.y * scale)};
     }
     state["buttons"] = std::move(buttons);
+    // A test advertisement over the game, and where its close button is.
+    if (AdOverlay* overlay = world.FindComponent<AdOverlay>(); overlay && overlay->IsShowingFullScreen()) {
+        Engine::Vec2 c = AdOverlay::CloseButtonRect().Center();
+        state["ad"] = {{"close", {static_cast<int>(ox + c.x * scale), static_cast<int>(oy + c.y * scale)}}};
+    }
 
     // Written aside and renamed, so a reader never sees half a file.
     std::filesystem::path temp = _file;

@@ -1,7 +1,7 @@
 #pragma once
 // Writes what the game shows as a JSON file, a few times a second, for end-to-end tests and
-// tools that drive the real window: the scene, the balances, the open dialogs, and where each
-// button that can be pressed now is in window pixels.
+// tools that drive the real window: the scene, the balances, the open dialogs, where each
+// button that can be pressed now is in window pixels, and a test advertisement's close button.
 
 #include <filesystem>
 

@@ -149,6 +149,14 @@ int Run(const Options& options) {
     }
     bool shotOk = options.screenshot.empty() || std::filesystem::exists(options.screenshot);
     if (!shotOk) std::fprintf(stderr, "tolvar: the screenshot %s was not written\n", options.screenshot.c_str());
+    // A start-up still under way is let finish (briefly), so that what it built is taken down in
+    // order with the platform instead of being dropped mid-way.
+    for (int frame = 0; frame < 600; ++frame) {
+        auto* splash = host.GetWorld().FindComponent<Tolvar::SplashScene>();
+        if (!splash || !splash->IsRunning() || game.IsStartedUp()) break;
+        host.Frame();
+        SDL_Delay(5);
+    }
     Engine::Log::Info("Tolvar stopping");
     Tolvar::SplashScene::SetStartUp({});
     platform.reset();

@@ -11,6 +11,7 @@
 #include "Game/UI/BattleScreenKinds.h"
 #include "Game/UI/SplashScene.h"
 #include "Game/UI/TransitionLayer.h"
+#include "Game/UI/TutorialKinds.h"
 #include "Game/UI/UpgradeKinds.h"
 
 namespace Tolvar {
@@ -70,6 +71,7 @@ void RegisterGameUi(Engine::World& world) {
     RegisterUpgradeKinds(world.Kinds());
     RegisterBattleScreenKinds(world.Kinds());
     RegisterBattleHudKinds(world.Kinds());
+    RegisterTutorialKinds(world.Kinds());
     for (const char* name : SceneNames) {
         std::string path = std::string("Scenes/") + name;
         world.RegisterScene(name, [path](Engine::World& w) -> Engine::Component* {

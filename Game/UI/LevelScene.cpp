@@ -514,8 +514,8 @@ void LevelScene::OnTouchMoved(Engine::Vec2 screen) {
     drag->OnTouchMoved(world.x, world.y);
 }
 
-void LevelScene::OnTouchEnded(Engine::Vec2 screen) {
-    if (_isPlaying) (void)_touchCamera.ScreenToWorld(screen);
+void LevelScene::OnTouchEnded(Engine::Vec2) {
+    // The drag keeps no state past the touch: the camera glides on by itself.
     _touching = false;
 }
 
@@ -1029,7 +1029,7 @@ void LevelScene::ShowRateDialog(std::function<void()> onComplete) {
     }
     dialog->SetStars(0);
     Engine::ComponentHandle<RateDialog> rate = dialog->HandleAs<RateDialog>();
-    dialog->DidHideCallback = [self, rate, finish, onComplete](RateDialog::Result result) {
+    dialog->DidHideCallback = [self, rate, finish](RateDialog::Result result) {
         RateDialog* d = rate.Get();
         const int stars = d ? d->Stars() : 0;
         if (result == RateDialog::Result::Close) {
@@ -1045,14 +1045,15 @@ void LevelScene::ShowRateDialog(std::function<void()> onComplete) {
         Engine::Object* parent = s ? s->CanvasObject() : nullptr;
         FeedbackDialog* feedback = parent ? FeedbackDialog::Show(*parent) : nullptr;
         if (!feedback) {
-            if (onComplete) onComplete();
+            finish();
             return;
         }
         Engine::ComponentHandle<FeedbackDialog> f = feedback->HandleAs<FeedbackDialog>();
-        feedback->DidHideCallback = [f, onComplete] {
+        // Like the other two ways out of the rating, this one lets the battle go on.
+        feedback->DidHideCallback = [f, finish] {
             const FeedbackDialog* box = f.Get();
             Ovra::Platform::SendMail(FeedbackAddress, GameTitle, box ? box->Text() : std::string());
-            if (onComplete) onComplete();
+            finish();
         };
     };
 }

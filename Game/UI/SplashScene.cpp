@@ -51,9 +51,7 @@ void SplashScene::Launch() {
     _running = true;
     _error.clear();
     ShowStatus("Loading...", false);
-    auto self = HandleAs<SplashScene>();
     Ovra::Utils::NoAwait([this] { return Run(); });
-    (void)self;
 }
 
 Engine::Task<void> SplashScene::Run() {
@@ -65,10 +63,10 @@ Engine::Task<void> SplashScene::Run() {
         failure = std::current_exception();
     }
     SplashScene* splash = self.Get();
+    if (splash) splash->_running = false;
     if (failure) {
         Engine::Log::Exception(failure);
         if (splash) {
-            splash->_running = false;
             splash->_error = Describe(failure);
             splash->ShowStatus("The game could not start: " + splash->_error, true);
         }

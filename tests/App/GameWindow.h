@@ -46,9 +46,14 @@ public:
     // the real mouse. False when it never became pressable.
     bool Click(const std::string& tail, double timeoutSeconds = 30.0);
     bool ClickAt(int x, int y);
+    // Closes a test advertisement that covers the game, once its close button works; answers
+    // whether there was one.
+    bool CloseAdIfShown(double timeoutSeconds = 20.0);
     bool Key(const std::string& keyName);
     int Balance(const std::string& id) const;
     bool HasOpenDialog(const std::string& name) const;
+    // Where to look when a step fails: the window, the display and the game's output file.
+    std::string Describe() const { return "window '" + _window + "' on " + _display + ", output in " + _logFile; }
     const std::string& Log() const { return _logFile; }
 
 private:

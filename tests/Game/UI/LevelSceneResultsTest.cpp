@@ -285,5 +285,27 @@ TEST_F(LevelSceneResultsTest, AWayOutUnderWayTakesNoSecondOne) {
     EXPECT_FALSE(TransitionLayer::Instance()->IsShown());
 }
 
+// (The top rating opens the store page in a browser, which a test does not do.)
+TEST_F(LevelSceneResultsTest, TheRatingFlowHoldsTheBattleAndLetsItGoOnWhenClosedOrAfterFeedback) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> presses;
+    };
+    for (const Case& c : std::vector<Case>{{"closed", {"RateDialog/Panel/Close"}},
+                                           {"low rating, feedback", {"RateDialog/Panel/Stars/Star2", "RateDialog/Panel/Rate",
+                                                                     "FeedbackDialog/Panel/Close"}}}) {
+        SCOPED_TRACE(c.name);
+        LevelScene* scene = Play(7);
+        ASSERT_NE(scene, nullptr);
+        int completed = 0;
+        scene->ShowRateDialog([&] { ++completed; });
+        EXPECT_TRUE(scene->IsPaused());
+        for (const std::string& press : c.presses) Press(press);
+        ui->RunFor(2 * DialogSeconds);
+        EXPECT_EQ(completed, 1);
+        EXPECT_FALSE(scene->IsPaused());
+    }
+}
+
 }  // namespace
 }  // namespace TolvarTest

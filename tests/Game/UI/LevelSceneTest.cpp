@@ -371,7 +371,8 @@ TEST_F(LevelSceneTest, ABattleInProgressKeepsTheMiddleBandClear) {
     ui->RunFor(12.0);
     Shot("level-scene-battle");
     // The HUD keeps to the top and bottom strips.
-    for (const char* path : {"Canvas/Stats", "Canvas/Pause", "Canvas/BuyButtons/BuyGiant", "Canvas/Orders/Attack"}) {
+    for (const char* path : {"Canvas/Stats", "Canvas/Pause", "Canvas/ScrollLeft", "Canvas/ScrollRight",
+                             "Canvas/BuyButtons/BuyGiant", "Canvas/Orders/Attack"}) {
         const Engine::Vec2 at = ui->CenterOf(path);
         EXPECT_TRUE(at.y < 300 || at.y > 880) << path << " at " << at.y;
     }

@@ -123,7 +123,9 @@ TEST_F(SkinTabTest, ShortOfGemsTheShortageDialogShowsItsGemFormAndItsShopTheGemT
         ui->RunFor(OpenSeconds);
         auto* shopDialog = host->GetWorld().FindComponent<Tolvar::ShopDialog>();
         ASSERT_EQ(shopDialog != nullptr, shop);
-        if (shopDialog) EXPECT_EQ(shopDialog->SelectedTab(), Tolvar::ShopDialog::TabType::Gem);
+        if (shopDialog) {
+            EXPECT_EQ(shopDialog->SelectedTab(), Tolvar::ShopDialog::TabType::Gem);
+        }
         EXPECT_EQ(Gems(), 99);
         EXPECT_FALSE(SkinService().GetInfo(SoldierSkin::Bone)->IsOwned());
         EXPECT_EQ(ItemAt(4)->State(), State::Cost);

@@ -175,6 +175,7 @@ TEST_F(UpgradeSceneTest, TheCarouselWrapsBothWaysThroughEveryKindWithoutASound) 
     }
     ASSERT_TRUE(ui->Press(At("SkillLayer/UnitCard/Prev")));
     check(0);
+    Shot("upgrade_statue");
     ASSERT_TRUE(ui->Press(At("SkillLayer/UnitCard/Prev")));
     check(7);
     EXPECT_EQ(Sounds(ClickSound), sounds);
@@ -257,7 +258,9 @@ TEST_F(UpgradeSceneTest, ShortOfGoldTheShortageDialogOpensAndItsShopButtonTheGol
         EXPECT_FALSE(ui->Has("NotEnoughCoinDialog"));
         auto* shopDialog = host->GetWorld().FindComponent<Tolvar::ShopDialog>();
         ASSERT_EQ(shopDialog != nullptr, shop);
-        if (shopDialog) EXPECT_EQ(shopDialog->SelectedTab(), Tolvar::ShopDialog::TabType::Gold);
+        if (shopDialog) {
+            EXPECT_EQ(shopDialog->SelectedTab(), Tolvar::ShopDialog::TabType::Gold);
+        }
         EXPECT_EQ(Gold(), 599);
         EXPECT_EQ(SkillOf(SoldierType::Miner, SkillType::BagSize).CurrentLevel, 0);
     }
@@ -270,6 +273,7 @@ TEST_F(UpgradeSceneTest, AnUpgradeAtItsTopLevelCannotBeBoughtAndCostsNothing) {
     ShowEntry(5);
     ShowEntry(4);
     EXPECT_EQ(ui->Text(Row(2, "Progress/Text")), "5/5");
+    Shot("upgrade_top_level");
     EXPECT_FLOAT_EQ(ui->Fill(Row(2, "Progress/Fill")), 1.0f);
     EXPECT_FALSE(ui->IsInteractable(Row(2, "Buy")));
     EXPECT_FALSE(ui->IsInteractable(Row(2, "Free")));
@@ -319,6 +323,7 @@ TEST_F(UpgradeSceneTest, FreeUpgradesCostNoGoldAndComeBackADayAfterTheLastOne) {
     // The miner's bag has two free upgrades a day.
     for (int n = 1; n <= 2; ++n) {
         SCOPED_TRACE(n);
+        ui->RunFor(2.0);  // the next rewarded ad loads
         ASSERT_TRUE(ui->Press(Row(0, "Free")));
         EXPECT_TRUE(ui->Has("BlockDialog"));
         ASSERT_TRUE(WatchAd());
@@ -360,6 +365,7 @@ TEST_F(UpgradeSceneTest, FreeUpgradesCostNoGoldAndComeBackADayAfterTheLastOne) {
     ui->RunFor(0.4);
     EXPECT_FALSE(ui->IsShown(Row(0, "FreeDisable")));
     EXPECT_EQ(ui->Text(Row(0, "FreeDisable/Time")), "");
+    ui->RunFor(2.0);
     ASSERT_TRUE(ui->Press(Row(0, "Free")));
     ASSERT_TRUE(WatchAd());
     RunPastBlocker();
@@ -462,7 +468,8 @@ TEST_F(UpgradeSceneTest, ReadyInBossModeStartsTheBossLevelAfterTheCheckWithAnInt
     for (const Case& c : {Case{1, bosses[0], false}, Case{2, bosses[1], true}, Case{99, bosses.back(), true}}) {
         SCOPED_TRACE(c.counter);
         Open(PlayMode::Boss);
-        ui->RunFor(3.0);
+        // Interstitials are at least 45 s apart.
+        ui->RunFor(c.interstitial ? 46.0 : 3.0);
         Levels().SetCurrentBossLevel(c.counter);
         ASSERT_TRUE(ui->Press(At("Ready")));
         EXPECT_TRUE(ui->Has("BlockDialog"));
@@ -582,8 +589,10 @@ TEST_F(UpgradeSceneTest, TheMapTheMenuAndABattlesResultLeadHere) {
     Battle()->ShowLevelCompleteDialog();
     ui->RunFor(OpenSeconds);
     ASSERT_TRUE(ui->Press("LevelCompleteDialog/Panel/Buttons/Return"));
+    // The dialog closes first, then the switch runs.
+    EXPECT_TRUE(ui->RunUntil([&] { return host->GetWorld().SceneName() == "UpgradeScene"; }, 10.0));
     FinishSwitch();
-    EXPECT_EQ(host->GetWorld().SceneName(), "UpgradeScene");
+    EXPECT_EQ(Screen()->SelectedSoldierIndex(), 1);
 }
 
 TEST_F(UpgradeSceneTest, ASkillRaisedHereIsInTheStatsOfTheNextBattlesTrainedUnits) {
