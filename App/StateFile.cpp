@@ -13,6 +13,7 @@
 #include "Engine/UI/UiDriver.h"
 #include "Engine/Video/Video.h"
 #include "Engine/World.h"
+#include "Game/Data/SkinManager.h"
 #include "Game/Services/LevelManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/UI/Dialog.h"
@@ -49,6 +50,8 @@ void StateFile::Write() {
         auto store = Ovra::ServiceLocator::Resolve<IStoreManager>();
         for (const char* id : {"gold", "gem", "lucky_wheel_ticket", "remove_ads"}) state["balances"][id] = store->GetBalance(id);
     }
+    if (Ovra::ServiceLocator::IsProvided<ISkinManager>())
+        state["skin"] = static_cast<int>(Ovra::ServiceLocator::Resolve<ISkinManager>()->CurrentSkin());
     if (Ovra::ServiceLocator::IsProvided<ILevelManager>())
         state["campaignLevel"] = Ovra::ServiceLocator::Resolve<ILevelManager>()->CurrentCampaignLevel();
     state["dialogs"] = nlohmann::json::array();

@@ -40,10 +40,10 @@ TEST(EndToEnd, TheGameStartsAtTheSplashAndReachesTheMenu) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
-// Issue 9's round: splash, menu, mode, map, a battle and back, the shop (gems bought in the
-// test store, then gold bought for gems), a turn of the lucky wheel; the balances the screen
-// showed are the ones saved, and they are still there after a restart.
-TEST(EndToEnd, MenuModeMapBattleShopAndWheelAndTheBalancesSurviveARestart) {
+// A player's round: splash, menu, mode, map, a battle and back, the shop (gems bought in the
+// test store, then gold bought for gems), a turn of the lucky wheel, an upgrade and a skin; the
+// balances the screen showed are the ones saved, and they are still there after a restart.
+TEST(EndToEnd, APlayersRoundThroughTheScreensIsSavedAndSurvivesARestart) {
     REQUIRE_WINDOW_TOOLS();
     std::string data = FreshDataDir("round");
     int gold = 0, gems = 0;
@@ -96,6 +96,16 @@ TEST(EndToEnd, MenuModeMapBattleShopAndWheelAndTheBalancesSurviveARestart) {
         game.CloseAdIfShown();
         ASSERT_TRUE(game.Click("LuckyWheelDialog/Panel/Close", 30));
         ASSERT_TRUE(game.WaitFor([](const nlohmann::json& s) { return s["dialogs"].empty(); }));
+        // The upgrade screen: one skill raised for gold, the free yellow skin taken and worn.
+        ASSERT_TRUE(game.Click("MenuScene/Canvas/Upgrade"));
+        ASSERT_TRUE(game.WaitForScene("UpgradeScene", 60));
+        int goldBefore = game.Balance("gold");
+        ASSERT_TRUE(game.Click("Rows/Row0/Buy"));
+        ASSERT_TRUE(game.WaitFor([&](const nlohmann::json&) { return game.Balance("gold") < goldBefore; }));
+        ASSERT_TRUE(game.Click("Tabs/Skins"));
+        ASSERT_TRUE(game.Click("Items/Skin1/Free/Button"));
+        ASSERT_TRUE(game.Click("Items/Skin1/Owned/Button"));
+        ASSERT_TRUE(game.WaitFor([](const nlohmann::json& s) { return s.value("skin", -1) == 1; }));
         gold = game.Balance("gold");
         gems = game.Balance("gem");
         EXPECT_EQ(game.Quit(), 0) << game.Log();
@@ -104,6 +114,7 @@ TEST(EndToEnd, MenuModeMapBattleShopAndWheelAndTheBalancesSurviveARestart) {
     ASSERT_TRUE(again.WaitForScene("MenuScene", 120)) << again.Log();
     EXPECT_EQ(again.Balance("gold"), gold);
     EXPECT_EQ(again.Balance("gem"), gems);
+    EXPECT_EQ(again.State().value("skin", -1), 1);
     EXPECT_EQ(again.Quit(), 0);
 }
 

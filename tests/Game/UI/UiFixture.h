@@ -58,11 +58,16 @@ protected:
         platformOptions.storage = storage;
         platformOptions.dataDirectory = std::filesystem::path{};
         platform = std::make_unique<Tolvar::GamePlatform>(*host, platformOptions);
+        // Each frame sees everything the native side's thread has answered by then, however
+        // busy the machine: the hand-stepped clock alone does not wait for that thread.
+        idleHook = host->AddFrameHook([p = platform.get()] { p->Side().WaitIdle(5.0); });
         Ovra::Utils::NoAwait([this] { return Tolvar::ServiceUtils::StartUp(*platform); });
         ASSERT_TRUE(ui->RunUntil([this] { return platform->IsStartedUp(); }, 20.0)) << "the start-up did not end";
     }
 
     void StopGame() {
+        if (host && idleHook) host->RemoveFrameHook(idleHook);
+        idleHook = 0;
         ui.reset();
         platform.reset();
         host.reset();
@@ -145,6 +150,7 @@ protected:
     std::shared_ptr<Engine::IVideo> video;
     std::unique_ptr<Engine::UiDriver> ui;
     std::unique_ptr<Tolvar::GamePlatform> platform;
+    int idleHook = 0;
 };
 
 // --- Helpers for the settings, rate, feedback and offer dialogs' tests --------------------------
