@@ -20,34 +20,13 @@
 #include "Game/UI/TestHelper.h"
 #include "Game/UI/TestLayer.h"
 #include "Runtime/Core/Json.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
 namespace {
 
 using Engine::TemplateFields;
-
-// A prefab node reads a component again with only the fields it changes: a field not given
-// leaves what is there.
-template <typename T>
-void ReadRef(const TemplateFields& f, const std::string& key, Engine::ComponentHandle<T>& out) {
-    if (!f.Has(key)) return;
-    T* c = f.ComponentRef<T>(key);
-    out = c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-void ReadRef(const TemplateFields& f, const std::string& key, Engine::ObjectHandle& out) {
-    if (!f.Has(key)) return;
-    Engine::Object* o = f.ObjectRef(key);
-    out = o ? o->Handle() : Engine::ObjectHandle{};
-}
-
-template <typename T>
-void ReadRefs(const TemplateFields& f, const std::string& key, std::vector<Engine::ComponentHandle<T>>& out) {
-    if (!f.Has(key)) return;
-    out.clear();
-    for (T* c : f.ComponentRefs<T>(key)) out.push_back(c->template HandleAs<T>());
-}
 
 std::optional<BoosterType> ReadBoosterType(const TemplateFields& f, const std::string& key, const nlohmann::json& value) {
     if (value.is_string()) {

@@ -13,6 +13,7 @@
 #include "Game/UI/LevelFailedDialog.h"
 #include "Game/UI/TimeOutDialog.h"
 #include "Runtime/Core/Json.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
@@ -22,19 +23,6 @@ using Engine::TemplateFields;
 
 // Prefab nodes read a component a second time with only the fields they change, so a field
 // that is not given leaves what is there.
-template <typename T>
-void ReadRef(const TemplateFields& f, const std::string& key, Engine::ComponentHandle<T>& out) {
-    if (!f.Has(key)) return;
-    T* c = f.ComponentRef<T>(key);
-    out = c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-void ReadRef(const TemplateFields& f, const std::string& key, Engine::ObjectHandle& out) {
-    if (!f.Has(key)) return;
-    Engine::Object* o = f.ObjectRef(key);
-    out = o ? o->Handle() : Engine::ObjectHandle{};
-}
-
 std::optional<BoosterType> ReadBoosterType(const TemplateFields& f, const std::string& key, const nlohmann::json& value) {
     if (value.is_string()) {
         if (auto type = Ovra::Json::EnumFromName<BoosterType>(value.get<std::string>())) return type;

@@ -16,40 +16,13 @@
 #include "Game/UI/ShopDialog.h"
 #include "Game/UI/ShopLuckyWheelItem.h"
 #include "Game/UI/ShopTicketLuckyWheelLayer.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
 namespace {
 
 using Engine::TemplateFields;
-
-template <typename T>
-Engine::ComponentHandle<T> Ref(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    T* c = f.ComponentRef<T>(key);
-    return c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-template <typename T>
-std::vector<Engine::ComponentHandle<T>> Refs(const TemplateFields& f, const std::string& key) {
-    std::vector<Engine::ComponentHandle<T>> out;
-    if (!f.Has(key)) return out;
-    for (T* c : f.ComponentRefs<T>(key)) out.push_back(c->template HandleAs<T>());
-    return out;
-}
-
-Engine::ObjectHandle ObjectRef(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    Engine::Object* o = f.ObjectRef(key);
-    return o ? o->Handle() : Engine::ObjectHandle{};
-}
-
-std::vector<Engine::ObjectHandle> ObjectRefs(const TemplateFields& f, const std::string& key) {
-    std::vector<Engine::ObjectHandle> out;
-    if (!f.Has(key)) return out;
-    for (Engine::Object* o : f.ObjectRefs(key)) out.push_back(o->Handle());
-    return out;
-}
 
 std::optional<LuckyWheelDialog::RewardType> RewardTypeFromName(const std::string& name) {
     using R = LuckyWheelDialog::RewardType;

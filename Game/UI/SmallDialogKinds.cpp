@@ -13,25 +13,13 @@
 #include "Game/UI/SettingsDialog.h"
 #include "Game/UI/UnlockCharacterDialog.h"
 #include "Runtime/Core/Json.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
 namespace {
 
 using Engine::TemplateFields;
-
-template <typename T>
-Engine::ComponentHandle<T> Ref(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    T* c = f.ComponentRef<T>(key);
-    return c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-Engine::ObjectHandle ObjectRef(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    Engine::Object* o = f.ObjectRef(key);
-    return o ? o->Handle() : Engine::ObjectHandle{};
-}
 
 void ReadToggleFields(AudioToggleButton& b, const TemplateFields& f) {
     b.onBackgroundSprite = f.String("onBackgroundSprite");

@@ -13,33 +13,13 @@
 #include "Game/UI/TutorialDialog.h"
 #include "Game/UI/TutorialSteps.h"
 #include "Game/UI/ViewDrag.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
 namespace {
 
 using Engine::TemplateFields;
-
-template <typename T>
-Engine::ComponentHandle<T> Ref(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    T* c = f.template ComponentRef<T>(key);
-    return c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-template <typename T>
-std::vector<Engine::ComponentHandle<T>> Refs(const TemplateFields& f, const std::string& key) {
-    std::vector<Engine::ComponentHandle<T>> out;
-    if (!f.Has(key)) return out;
-    for (T* c : f.template ComponentRefs<T>(key)) out.push_back(c->template HandleAs<T>());
-    return out;
-}
-
-Engine::ObjectHandle ObjectRef(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    Engine::Object* o = f.ObjectRef(key);
-    return o ? o->Handle() : Engine::ObjectHandle{};
-}
 
 void ReadStep(TutorialStep& s, const TemplateFields& f) {
     if (f.Has("hand")) s.hand = ObjectRef(f, "hand");

@@ -17,32 +17,13 @@
 #include "Game/UI/SoldierSkinItem.h"
 #include "Game/UI/UpgradeScene.h"
 #include "Runtime/Core/Json.h"
+#include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
 
 namespace {
 
 using Engine::TemplateFields;
-
-template <typename T>
-Engine::ComponentHandle<T> Ref(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    T* c = f.ComponentRef<T>(key);
-    return c ? c->template HandleAs<T>() : Engine::ComponentHandle<T>{};
-}
-
-template <typename T>
-std::vector<Engine::ComponentHandle<T>> Refs(const TemplateFields& f, const std::string& key) {
-    std::vector<Engine::ComponentHandle<T>> out;
-    for (T* c : f.ComponentRefs<T>(key)) out.push_back(c->template HandleAs<T>());
-    return out;
-}
-
-Engine::ObjectHandle ObjectRef(const TemplateFields& f, const std::string& key) {
-    if (!f.Has(key)) return {};
-    Engine::Object* o = f.ObjectRef(key);
-    return o ? o->Handle() : Engine::ObjectHandle{};
-}
 
 template <typename E>
 bool ReadEnum(const TemplateFields& f, const std::string& key, const std::string& text, E& out) {
