@@ -20,6 +20,7 @@
 #include "Game/UI/TestHelper.h"
 #include "Game/UI/TestLayer.h"
 #include "Runtime/Core/Json.h"
+#include "Game/UI/BoosterAndResultKinds.h"
 #include "Game/UI/TemplateRefs.h"
 
 namespace Tolvar {
@@ -27,17 +28,6 @@ namespace Tolvar {
 namespace {
 
 using Engine::TemplateFields;
-
-std::optional<BoosterType> ReadBoosterType(const TemplateFields& f, const std::string& key, const nlohmann::json& value) {
-    if (value.is_string()) {
-        if (auto type = Ovra::Json::EnumFromName<BoosterType>(value.get<std::string>())) return type;
-    } else if (value.is_number_integer()) {
-        int n = value.get<int>();
-        if (n >= 0 && n <= static_cast<int>(BoosterType::InGameGold)) return static_cast<BoosterType>(n);
-    }
-    f.Error(key, "not a booster type: " + value.dump());
-    return std::nullopt;
-}
 
 void ReadFreeBonusButton(FreeBonusButton& b, const TemplateFields& f) {
     ReadRef(f, "amountText", b.amountText);

@@ -17,13 +17,7 @@
 
 namespace Tolvar {
 
-namespace {
-
-using Engine::TemplateFields;
-
-// Prefab nodes read a component a second time with only the fields they change, so a field
-// that is not given leaves what is there.
-std::optional<BoosterType> ReadBoosterType(const TemplateFields& f, const std::string& key, const nlohmann::json& value) {
+std::optional<BoosterType> ReadBoosterType(const Engine::TemplateFields& f, const std::string& key, const nlohmann::json& value) {
     if (value.is_string()) {
         if (auto type = Ovra::Json::EnumFromName<BoosterType>(value.get<std::string>())) return type;
     } else if (value.is_number_integer()) {
@@ -33,6 +27,10 @@ std::optional<BoosterType> ReadBoosterType(const TemplateFields& f, const std::s
     f.Error(key, "not a booster type: " + value.dump());
     return std::nullopt;
 }
+
+namespace {
+
+using Engine::TemplateFields;
 
 void ReadBoosterButton(BoosterButton& b, const TemplateFields& f) {
     ReadRef(f, "costText", b.costText);
