@@ -5,6 +5,7 @@
 #include "Engine/UI/UiTweens.h"
 #include "Game/Services/Audio.h"
 #include "Game/Services/PlayEvents.h"
+#include "Game/UI/HandlerSteps.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Services/AnalyticsManager.h"
 #include "Runtime/Services/LogManager.h"
@@ -50,12 +51,7 @@ bool Dialog::BeginHandler(std::string_view click, const char* conversion, bool g
                           const std::source_location& where) {
     if (guarded && !_isActive) return false;
     Initialize();
-    _logManager->Log({}, where);
-    if (conversion) _analyticsManager->LogEvent(std::string(conversion));
-    _audioManager->PlaySound(Audio::Button);
-    ClickEvent event;
-    event.Button = std::string(click);
-    _analyticsManager->LogEvent(std::move(event));
+    RunHandlerSteps(*_logManager, *_analyticsManager, *_audioManager, click, conversion, where);
     return true;
 }
 

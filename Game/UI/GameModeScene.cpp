@@ -14,6 +14,7 @@
 #include "Game/UI/LiveService.h"
 #include "Game/UI/SceneSwitch.h"
 #include "Game/UI/Utilities.h"
+#include "Game/UI/HandlerSteps.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Core/Utils.h"
 #include "Runtime/Services/AnalyticsManager.h"
@@ -153,12 +154,7 @@ Engine::Task<void> GameModeScene::PlayOnline(Mode mode, int level, const char* o
 
 void GameModeScene::BeginHandler(std::string_view click, const char* conversion, const std::source_location& where) {
     Initialize();
-    _logManager->Log({}, where);
-    if (conversion) _analyticsManager->LogEvent(std::string(conversion));
-    ClickEvent event;
-    event.Button = std::string(click);
-    _analyticsManager->LogEvent(std::move(event));
-    _audioManager->PlaySound(Audio::Button);
+    RunHandlerSteps(*_logManager, *_analyticsManager, *_audioManager, click, conversion, where);
 }
 
 void GameModeScene::MenuButtonPressed() {

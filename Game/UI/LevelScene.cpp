@@ -684,13 +684,18 @@ Engine::Task<void> LevelScene::WatchFreeBooster(Self self, BoosterType type) {
         s->SetIsPaused(false);
         co_return;
     }
-    Engine::Object* c = s->CanvasObject();
+    s->ShowAdFailureThenResume(result.second.value_or(""));
+}
+
+void LevelScene::ShowAdFailureThenResume(const std::string& message) {
+    Engine::Object* c = CanvasObject();
     InfoDialog* box = c ? InfoDialog::Show(*c) : nullptr;
     if (!box) {
-        s->SetIsPaused(false);
-        co_return;
+        SetIsPaused(false);
+        return;
     }
-    box->SetContent(result.second.value_or(""));
+    box->SetContent(message);
+    auto self = HandleAs<LevelScene>();
     box->DidHideCallback = [self](InfoDialog::Result) {
         if (LevelScene* l = self.Get()) l->SetIsPaused(false);
     };
@@ -723,16 +728,7 @@ Engine::Task<void> LevelScene::WatchFreeGem(Self self) {
         s->SetIsPaused(false);
         co_return;
     }
-    Engine::Object* c = s->CanvasObject();
-    InfoDialog* box = c ? InfoDialog::Show(*c) : nullptr;
-    if (!box) {
-        s->SetIsPaused(false);
-        co_return;
-    }
-    box->SetContent(result.second.value_or(""));
-    box->DidHideCallback = [self](InfoDialog::Result) {
-        if (LevelScene* l = self.Get()) l->SetIsPaused(false);
-    };
+    s->ShowAdFailureThenResume(result.second.value_or(""));
 }
 
 void LevelScene::ShopButtonPressed() {

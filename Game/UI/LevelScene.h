@@ -202,6 +202,8 @@ private:
     static Engine::Task<void> ResultFlow(Engine::ComponentHandle<LevelScene> self, bool isWin);
     static Engine::Task<void> WatchFreeBooster(Engine::ComponentHandle<LevelScene> self, BoosterType type);
     static Engine::Task<void> WatchFreeGem(Engine::ComponentHandle<LevelScene> self);
+    // A failed rewarded advertisement's message; the battle goes on once it is closed.
+    void ShowAdFailureThenResume(const std::string& message);
     static Engine::Task<void> MenuFlow(Engine::ComponentHandle<LevelScene> self);
     static Engine::Task<void> LevelFlow(Engine::ComponentHandle<LevelScene> self, int level, PlayMode mode, float seconds);
     static Engine::Task<void> PlayAgainFlow(Engine::ComponentHandle<LevelScene> self);

@@ -13,6 +13,7 @@
 #include "Game/UI/LiveService.h"
 #include "Game/UI/MapButton.h"
 #include "Game/UI/SceneSwitch.h"
+#include "Game/UI/HandlerSteps.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Core/Utils.h"
 #include "Runtime/Services/AnalyticsManager.h"
@@ -126,12 +127,7 @@ Engine::Task<void> MapScene::RunLevel(int level) {
 
 void MapScene::BeginHandler(std::string_view click, const char* conversion, const std::source_location& where) {
     Initialize();
-    _logManager->Log({}, where);
-    if (conversion) _analyticsManager->LogEvent(std::string(conversion));
-    ClickEvent event;
-    event.Button = std::string(click);
-    _analyticsManager->LogEvent(std::move(event));
-    _audioManager->PlaySound(Audio::Button);
+    RunHandlerSteps(*_logManager, *_analyticsManager, *_audioManager, click, conversion, where);
 }
 
 void MapScene::MenuButtonPressed() {

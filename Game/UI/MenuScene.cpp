@@ -29,6 +29,7 @@
 #include "Game/UI/NotEnoughCoinDialog.h"
 #include "Game/UI/SceneSwitch.h"
 #include "Game/UI/SettingsDialog.h"
+#include "Game/UI/HandlerSteps.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Core/Utils.h"
 #include "Runtime/Services/AnalyticsManager.h"
@@ -148,12 +149,7 @@ Engine::Object* MenuScene::CanvasObject() const {
 
 void MenuScene::BeginHandler(std::string_view click, const char* conversion, const std::source_location& where) {
     Initialize();
-    _logManager->Log({}, where);
-    if (conversion) _analyticsManager->LogEvent(std::string(conversion));
-    ClickEvent event;
-    event.Button = std::string(click);
-    _analyticsManager->LogEvent(std::move(event));
-    _audioManager->PlaySound(Audio::Button);
+    RunHandlerSteps(*_logManager, *_analyticsManager, *_audioManager, click, conversion, where);
 }
 
 void MenuScene::OnPlayButtonPressed() {

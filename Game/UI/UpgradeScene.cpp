@@ -30,6 +30,7 @@
 #include "Game/UI/ShopDialog.h"
 #include "Game/UI/SkillSkinTab.h"
 #include "Game/UI/Utilities.h"
+#include "Game/UI/HandlerSteps.h"
 #include "Runtime/Core/DataManager.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Core/Utils.h"
@@ -455,12 +456,7 @@ void UpgradeScene::ShowNewbieDialog() {
 
 void UpgradeScene::BeginExit(std::string_view click, const char* conversion, const std::source_location& where) {
     Initialize();
-    _logManager->Log({}, where);
-    _analyticsManager->LogEvent(std::string(conversion));
-    ClickEvent event;
-    event.Button = std::string(click);
-    _analyticsManager->LogEvent(std::move(event));
-    _audioManager->PlaySound(Audio::Button);
+    RunHandlerSteps(*_logManager, *_analyticsManager, *_audioManager, click, conversion, where);
 }
 
 void UpgradeScene::OnBackButtonPressed() {
