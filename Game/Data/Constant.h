@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

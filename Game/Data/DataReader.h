@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/DataError.h"
 
 namespace Tolvar::DataReader {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Engine {
 class Resources;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/Json.h"
 
 namespace Tolvar {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/Skill.h"
 
 namespace Tolvar {

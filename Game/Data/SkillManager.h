@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/Skill.h"
 #include "Game/Services/UnixClock.h"
 #include "Runtime/Core/DataManager.h"

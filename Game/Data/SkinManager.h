@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/DataManager.h"
 #include "Runtime/Core/Json.h"
 #include "Runtime/Core/Service.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/Service.h"
 #include "Runtime/Services/AudioManager.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/Skill.h"
 #include "Runtime/Services/AnalyticsEvent.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/DataManager.h"
 #include "Runtime/Core/Json.h"
 #include "Runtime/Core/Observer.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Template.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

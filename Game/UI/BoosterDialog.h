@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/UI/Dialog.h"
 
 namespace Tolvar {

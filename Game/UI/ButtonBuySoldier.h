@@ -14,7 +14,7 @@
 #include "Engine/UI/HandlerHost.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Engine {
 class Button;

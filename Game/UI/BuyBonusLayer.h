@@ -12,7 +12,7 @@
 #include "Engine/Object.h"
 #include "Engine/Tween/TweenManager.h"
 #include "Engine/UI/HandlerHost.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Ovra {
 class IAnalyticsManager;

@@ -10,7 +10,7 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

@@ -23,7 +23,7 @@
 #include "Engine/UI/HandlerHost.h"
 #include "Engine/UI/Label.h"
 #include "Engine/Video/Canvas.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Services/LevelManager.h"
 #include "Runtime/Core/Observer.h"
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Object.h"
 #include "Engine/UI/SkeletonView.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

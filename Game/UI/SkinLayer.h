@@ -9,7 +9,7 @@
 #include "Engine/Object.h"
 #include "Engine/UI/HandlerHost.h"
 #include "Engine/UI/SkeletonView.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/UI/MapTypeAnimation.h"
 #include "Game/UI/UpgradeLayer.h"
 

@@ -10,7 +10,7 @@
 #include "Engine/UI/HandlerHost.h"
 #include "Engine/UI/Label.h"
 #include "Engine/UI/SkeletonView.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/UI/MapTypeAnimation.h"
 
 namespace Tolvar {

@@ -8,7 +8,7 @@
 #include "Engine/Object.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/HandlerHost.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/Observer.h"
 
 namespace Tolvar {

@@ -10,7 +10,7 @@
 #include "Engine/Component.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/HandlerHost.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/UI/LevelTutorial.h"
 #include "Runtime/Core/Observer.h"
 

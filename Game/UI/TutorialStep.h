@@ -7,7 +7,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Object.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/LevelConfig.h"
 #include "Game/UI/Dialog.h"
 

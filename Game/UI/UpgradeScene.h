@@ -18,7 +18,7 @@
 #include "Engine/Task.h"
 #include "Engine/UI/HandlerHost.h"
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/Skill.h"
 #include "Game/UI/UpgradeLayer.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/Profile.h"
 #include "Runtime/Core/Observer.h"
 

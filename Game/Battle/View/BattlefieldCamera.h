@@ -4,7 +4,7 @@
 // ground band fills the lower screen and the sky the rest.
 
 #include "Engine/Video/Canvas.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 #include "Game/Battle/World/ScheduleManager.h"
 #include "Game/Battle/World/StateManager.h"

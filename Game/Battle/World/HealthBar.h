@@ -10,7 +10,7 @@
 
 #include "Engine/Tween/Rgba.h"
 #include "Engine/Tween/TweenManager.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {

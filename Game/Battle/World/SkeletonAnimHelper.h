@@ -11,7 +11,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Skeleton/SkeletonAnimator.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 

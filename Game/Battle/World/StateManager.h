@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/Observer.h"
 
 namespace Tolvar {

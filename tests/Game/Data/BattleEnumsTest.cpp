@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/LevelConfig.h"
 #include "Runtime/Core/Json.h"

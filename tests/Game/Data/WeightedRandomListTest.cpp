@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Engine/Random.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Data/WeightedRandomList.h"
 
 namespace Tolvar {

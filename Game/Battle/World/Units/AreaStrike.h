@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {

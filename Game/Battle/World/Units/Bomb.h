@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {

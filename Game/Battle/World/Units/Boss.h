@@ -14,7 +14,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Units/Soldier.h"
 
 namespace Engine {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {

@@ -2,7 +2,7 @@
 // A gold mine: a plain entity of one side that counts the miners holding it. Made directly
 // from the template list (not pooled) and only deactivated when removed.
 
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {

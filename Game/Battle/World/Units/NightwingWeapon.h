@@ -8,7 +8,7 @@
 
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Engine {

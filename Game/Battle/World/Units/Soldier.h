@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "Engine/Transform.h"
-#include "Game/Battle/World/BattleEnums.h"
+#include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/CharacterStats.h"
 #include "Game/Battle/World/Entity.h"
 #include "Game/Battle/World/ScheduleManager.h"

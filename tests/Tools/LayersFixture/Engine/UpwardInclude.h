@@ -1,0 +1,2 @@
+#pragma once
+#include "Game/Data/BattleEnums.h"
