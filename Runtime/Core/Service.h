@@ -91,12 +91,17 @@ public:
 
     template <typename T>
     std::shared_ptr<T> Resolve() {
-        const std::string& name = _nameCache.GetServiceName<T>();
-        auto it = _services.find(name);
-        std::shared_ptr<T> result;
-        if (it != _services.end()) result = std::dynamic_pointer_cast<T>(it->second);
-        if (!result) throw ServiceError("Cannot find the requested service: " + name);
+        std::shared_ptr<T> result = TryResolve<T>();
+        if (!result) throw ServiceError("Cannot find the requested service: " + _nameCache.GetServiceName<T>());
         return result;
+    }
+
+    // The service filed under T's name, or null when there is none (or it is not a T).
+    template <typename T>
+    std::shared_ptr<T> TryResolve() {
+        auto it = _services.find(_nameCache.GetServiceName<T>());
+        if (it == _services.end()) return nullptr;
+        return std::dynamic_pointer_cast<T>(it->second);
     }
 
     // Takes the service out without destroying it, when it is the one filed under its class's
@@ -113,14 +118,7 @@ public:
     }
 
     template <typename T>
-    bool IsProvided() {
-        try {
-            Resolve<T>();
-            return true;
-        } catch (const ServiceError&) {
-            return false;
-        }
-    }
+    bool IsProvided() { return TryResolve<T>() != nullptr; }
 
     // Drops every service without destroying it (tests, and the end of the process).
     void Reset() { _services.clear(); }
@@ -139,6 +137,9 @@ public:
 
     template <typename T>
     static std::shared_ptr<T> Resolve() { return Impl().template Resolve<T>(); }
+
+    template <typename T>
+    static std::shared_ptr<T> TryResolve() { return Impl().template TryResolve<T>(); }
 
     template <typename S>
     static bool Withdraw(const std::shared_ptr<S>& service) { return Impl().Withdraw(service); }

@@ -47,12 +47,9 @@ size_t Index(SoldierType type) { return static_cast<size_t>(type); }
 
 template <typename S>
 std::shared_ptr<S> ResolveOrNone(const char* what) {
-    try {
-        return Ovra::ServiceLocator::Resolve<S>();
-    } catch (const std::exception& error) {
-        Engine::Log::Error(std::string("faction manager: no ") + what + " service (" + error.what() + ")");
-        return nullptr;
-    }
+    std::shared_ptr<S> found = Ovra::ServiceLocator::TryResolve<S>();
+    if (!found) Engine::Log::Error(std::string("faction manager: no ") + what + " service");
+    return found;
 }
 
 StatPtr Stat(float base, float multiplier) { return std::make_shared<DefaultCharacterStats>(base, multiplier); }

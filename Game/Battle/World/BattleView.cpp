@@ -30,12 +30,9 @@ namespace {
 template <typename S>
 std::shared_ptr<S> FromRegistry(const std::shared_ptr<S>& given, bool required, const char* what) {
     if (given) return given;
-    try {
-        return Ovra::ServiceLocator::Resolve<S>();
-    } catch (const std::exception& error) {
-        if (required) Engine::Log::Error(std::string("battle view: no ") + what + " service (" + error.what() + ")");
-        return nullptr;
-    }
+    std::shared_ptr<S> found = Ovra::ServiceLocator::TryResolve<S>();
+    if (!found && required) Engine::Log::Error(std::string("battle view: no ") + what + " service");
+    return found;
 }
 
 }  // namespace

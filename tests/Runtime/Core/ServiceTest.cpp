@@ -105,6 +105,19 @@ TEST_F(ServiceLocatorTest, ProvideThenResolveByInterfaceAndByClass) {
     EXPECT_EQ(ErrorOf([&] { locator.Resolve<IBarManager>(); }), "Cannot find the requested service: IBarManager");
 }
 
+TEST_F(ServiceLocatorTest, TryResolveAnswersNullWhereResolveWouldThrow) {
+    EXPECT_EQ(locator.TryResolve<IFooManager>(), nullptr);
+    EXPECT_FALSE(locator.IsProvided<IFooManager>());
+    auto foo = std::make_shared<DefaultFooManager>(7, counters);
+    locator.Provide(foo);
+    EXPECT_EQ(locator.TryResolve<IFooManager>(), foo);
+    EXPECT_EQ(locator.TryResolve<DefaultFooManager>(), foo);
+    EXPECT_TRUE(locator.IsProvided<IFooManager>());
+    // Filed under the name, but not of the asked class.
+    EXPECT_EQ(locator.TryResolve<OtherFooManager>(), nullptr);
+    EXPECT_FALSE(locator.IsProvided<OtherFooManager>());
+}
+
 TEST_F(ServiceLocatorTest, ProvidingUnderATakenNameDestroysTheOldOnce) {
     auto first = std::make_shared<DefaultFooManager>(1, counters);
     Counters secondCounters;
