@@ -9,3 +9,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd build/test
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Every reader of outside input under libFuzzer for a short, fixed time (scripts/fuzz.sh runs them longer).
+cd ../..
+FUZZ_JOBS="${FUZZ_JOBS:-5}" FUZZ_FLAGS="${FUZZ_FLAGS:--O0 -gline-tables-only}" ./scripts/fuzz.sh 20

@@ -13,10 +13,18 @@
 #include "Engine/UI/UiDriver.h"
 #include "Engine/Video/Video.h"
 #include "Engine/World.h"
+#include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/World/Units/Statue.h"
 #include "Game/Data/SkinManager.h"
 #include "Game/Services/LevelManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/UI/Dialog.h"
+#include "Game/UI/LevelScene.h"
+#include "Game/UI/Tutorial.h"
+#include "Game/UI/TutorialDialog.h"
+#include "Game/UI/TutorialStep.h"
+#include "Runtime/Core/Json.h"
 #include "Runtime/Core/Service.h"
 
 namespace Tolvar {
@@ -31,10 +39,70 @@ std::string PathOf(const Engine::Object& object) {
     return path;
 }
 
+template <typename E>
+std::string NameOf(E value) {
+    auto name = Ovra::Json::EnumName(value);
+    return name ? std::string(*name) : std::to_string(static_cast<int>(value));
+}
+
+const char* StateName(LevelView::State state) {
+    switch (state) {
+        case LevelView::State::Playing: return "playing";
+        case LevelView::State::Completing: return "completing";
+        case LevelView::State::Completed: return "completed";
+        case LevelView::State::Failing: return "failing";
+        case LevelView::State::Failed: return "failed";
+    }
+    return "unknown";
+}
+
+nlohmann::json SideOf(const IFactionManager* side) {
+    nlohmann::json out = nlohmann::json::object();
+    if (!side) return out;
+    out["money"] = side->Money();
+    out["units"] = side->CountSoldier();
+    out["order"] = NameOf(side->Mode());
+    if (const Statue* statue = side->Statue()) out["statue"] = statue->Health();
+    return out;
+}
+
+// The battle on screen: which level in which mode, how it stands, and both sides.
+nlohmann::json BattleOf(LevelScene& scene) {
+    nlohmann::json battle;
+    battle["level"] = scene.Level();
+    battle["mode"] = LevelScene::ModeName(scene.Mode());
+    battle["playing"] = scene.IsPlaying();
+    battle["paused"] = scene.IsPaused();
+    battle["result"] = scene.HasResult();
+    if (LevelView* view = scene.levelView.Get()) {
+        battle["state"] = StateName(view->GetState());
+        if (view->GetState() != LevelView::State::Playing) battle["won"] = view->IsWin();
+        if (view->LevelConfig()) {
+            battle["left"] = SideOf(view->EntityManager().LeftFactionManager());
+            battle["right"] = SideOf(view->EntityManager().RightFactionManager());
+        }
+    }
+    return battle;
+}
+
+// The tutorial overlay under way: its running step and the speech bubbles it shows.
+nlohmann::json TutorialOf(Engine::World& world, Tutorial& tutorial) {
+    nlohmann::json out;
+    out["name"] = tutorial.GetObject().Name();
+    out["step"] = tutorial.CurrentStep();
+    out["completed"] = tutorial.IsCompleted();
+    for (const auto& handle : tutorial.tutorialSteps)
+        if (TutorialStep* step = handle.Get(); step && step->IsRunning()) out["running"] = step->GetObject().Name();
+    out["bubbles"] = nlohmann::json::array();
+    for (TutorialDialog* bubble : world.FindComponents<TutorialDialog>()) out["bubbles"].push_back(bubble->Content());
+    return out;
+}
+
 }  // namespace
 
-void StateFile::LateUpdate(double deltaTime) {
-    _sinceWrite += deltaTime;
+void StateFile::LateUpdate(double) {
+    // Real time: a faster game clock does not write the file more often.
+    _sinceWrite += Engine::Host::Current().GetLoop().UnscaledDeltaTime();
     if (_sinceWrite < WriteInterval) return;
     _sinceWrite = 0;
     Write();
@@ -54,6 +122,8 @@ void StateFile::Write() {
         state["skin"] = static_cast<int>(Ovra::ServiceLocator::Resolve<ISkinManager>()->CurrentSkin());
     if (Ovra::ServiceLocator::IsProvided<ILevelManager>())
         state["campaignLevel"] = Ovra::ServiceLocator::Resolve<ILevelManager>()->CurrentCampaignLevel();
+    if (LevelScene* scene = world.FindComponent<LevelScene>()) state["battle"] = BattleOf(*scene);
+    if (Tutorial* tutorial = world.FindComponent<Tutorial>()) state["tutorial"] = TutorialOf(world, *tutorial);
     state["dialogs"] = nlohmann::json::array();
     for (Dialog* dialog : world.FindComponents<Dialog>())
         state["dialogs"].push_back({{"name", dialog->GetObject().Name()}, {"open", dialog->IsActive()}});
@@ -66,15 +136,19 @@ void StateFile::Write() {
     float ox = (w - Engine::ICanvas::ReferenceWidth * scale) / 2, oy = (h - Engine::ICanvas::ReferenceHeight * scale) / 2;
     Engine::UiDriver driver(host);
     nlohmann::json buttons = nlohmann::json::object();
+    AdOverlay* overlay = world.FindComponent<AdOverlay>();
+    const bool adShown = overlay && overlay->IsShowingFullScreen();
     for (Engine::Button* button : world.FindComponents<Engine::Button>()) {
         const Engine::Object& object = button->GetObject();
         if (!driver.CanPress(object)) continue;
         Engine::Vec2 c = Engine::FrameOf(object).Bounds().Center();
+        // An advertisement (full screen, or a banner over it) takes the touch: not pressable.
+        if (overlay && overlay->TakesPointerAt(c)) continue;
         buttons[PathOf(object)] = {static_cast<int>(ox + c.x * scale), static_cast<int>(oy + c.y * scale)};
     }
     state["buttons"] = std::move(buttons);
     // A test advertisement over the game, and where its close button is.
-    if (AdOverlay* overlay = world.FindComponent<AdOverlay>(); overlay && overlay->IsShowingFullScreen()) {
+    if (adShown) {
         Engine::Vec2 c = AdOverlay::CloseButtonRect().Center();
         state["ad"] = {{"close", {static_cast<int>(ox + c.x * scale), static_cast<int>(oy + c.y * scale)}}};
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes what the game shows as a JSON file, a few times a second, for end-to-end tests and
 // tools that drive the real window: the scene, the balances, the open dialogs, where each
-// button that can be pressed now is in window pixels, and a test advertisement's close button.
+// button that can be pressed now is in window pixels, a test advertisement's close button, and
+// in a battle its level, mode, standing and both sides, and the tutorial's step and bubbles.
 
 #include <filesystem>
 

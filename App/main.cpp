@@ -5,8 +5,12 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "App/AdOverlay.h"
@@ -35,6 +39,8 @@ struct Options {
     int height = 720;
     bool offline = false;
     std::optional<std::uint32_t> seed;
+    // Game seconds per real second (automation only); the battle still steps in its fixed steps.
+    double timeScale = 1.0;
 };
 
 bool HasDisplay() {
@@ -63,6 +69,31 @@ std::shared_ptr<Engine::IKeyValueStore> OpenStore(const std::filesystem::path& f
         Engine::Log::Error(std::string("preferences unavailable, not saving this run: ") + e.what());
         return std::make_shared<Engine::MemoryStore>();
     }
+}
+
+// When the file was last written; none when it is not a file.
+std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    auto time = std::filesystem::last_write_time(path, ec);
+    return ec ? std::nullopt : std::optional(time);
+}
+
+// A file left from an earlier run does not count as this run's picture.
+bool ScreenshotWritten(const std::string& path, const std::optional<std::filesystem::file_time_type>& before) {
+    const auto after = WrittenAt(path);
+    return after && (!before || *after != *before);
+}
+
+constexpr long MaxFrames = 10'000'000;
+
+// --frames as a whole number from 1 to MaxFrames, or none with a message on stderr.
+std::optional<long> ReadFrames(const std::string& text) {
+    long frames = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+    if (ec == std::errc() && end == text.data() + text.size() && frames >= 1 && frames <= MaxFrames) return frames;
+    std::fprintf(stderr, "tolvar: --frames must be a whole number from 1 to %ld, not '%s'\n", MaxFrames, text.c_str());
+    return std::nullopt;
 }
 
 int Run(const Options& options) {
@@ -102,6 +133,7 @@ int Run(const Options& options) {
                                          : Engine::CreateAudio(resources);
     Engine::Host host(hostOptions);
     host.SetVideo(video);
+    host.GetLoop().SetTimeScale(options.timeScale);
 
     Tolvar::RegisterGameUi(host.GetWorld());
     // The platform goes before the host does: the services composed over it leave the registry first.
@@ -122,6 +154,7 @@ int Run(const Options& options) {
     if (!options.stateFile.empty()) Tolvar::AddStateFile(host.GetWorld(), options.stateFile);
     host.GetWorld().LoadScene("SplashScene");
 
+    const std::optional<std::filesystem::file_time_type> shotBefore = WrittenAt(options.screenshot);
     bool shotTaken = false;
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         Uint64 start = SDL_GetTicks64();
@@ -147,7 +180,7 @@ int Run(const Options& options) {
         video->RequestScreenshot(options.screenshot);
         host.Frame();
     }
-    bool shotOk = options.screenshot.empty() || std::filesystem::exists(options.screenshot);
+    bool shotOk = options.screenshot.empty() || ScreenshotWritten(options.screenshot, shotBefore);
     if (!shotOk) std::fprintf(stderr, "tolvar: the screenshot %s was not written\n", options.screenshot.c_str());
     // A start-up still under way is let finish (briefly), so that what it built is taken down in
     // order with the platform instead of being dropped mid-way.
@@ -169,10 +202,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Tolvar, a 2D real-time strategy game"};
     Options options;
     std::uint32_t seed = 0;
+    std::string framesText;
     app.add_flag("--headless", options.headless, "Run without a window (off-screen drawing, no sound)");
-    app.add_option("--frames", options.frames, "Run this many frames, then exit")->check(CLI::PositiveNumber);
+    auto* framesOption =
+        app.add_option("--frames", framesText, "Run this many frames (1 to 10000000), then exit")->type_name("INT");
     app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG file");
-    app.add_option("--data-dir", options.dataDir,
+    auto* dataDirOption = app.add_option("--data-dir", options.dataDir,
                    "Folder for preferences and the log (default $XDG_DATA_HOME/tolvar or ~/.local/share/tolvar)");
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source");
     app.add_option("--state-file", options.stateFile,
@@ -180,8 +215,30 @@ int main(int argc, char** argv) {
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(320, 7680));
     app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(240, 4320));
     app.add_flag("--offline", options.offline, "Start as if the device had no internet connection");
+    app.add_option("--time-scale", options.timeScale,
+                   "Run the game's clock this many times faster (1 to 20; for automated tests)")
+        ->check(CLI::Range(1.0, 20.0));
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.seed = seed;
+    if (*framesOption) {
+        auto frames = ReadFrames(framesText);
+        if (!frames) return 2;
+        options.frames = *frames;
+    }
+    // CLI11's ranges let NaN through: every comparison with it is false.
+    if (!std::isfinite(options.timeScale)) {
+        std::fprintf(stderr, "tolvar: --time-scale must be a number from 1 to 20\n");
+        return 2;
+    }
+    if (*dataDirOption && options.dataDir.empty()) {
+        std::fprintf(stderr, "tolvar: --data-dir must name a folder; leave it out for the default one\n");
+        return 2;
+    }
+    if (std::error_code ec; !options.screenshot.empty() && std::filesystem::is_directory(options.screenshot, ec)) {
+        std::fprintf(stderr, "tolvar: --screenshot must name a PNG file, and %s is a folder\n",
+                     options.screenshot.c_str());
+        return 2;
+    }
 
     int rc = Run(options);
     Engine::Log::CloseFile();

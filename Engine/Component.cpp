@@ -1,23 +1,24 @@
 #include "Engine/Component.h"
 
-#include "Engine/Log.h"
+#include "Engine/Guarded.h"
 #include "Engine/Object.h"
 #include "Engine/World.h"
 
 namespace Engine {
 
-namespace {
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        Log::Exception(std::current_exception());
-    }
-}
-}  // namespace
-
 World& Component::GetWorld() const { return _object->GetWorld(); }
+
+void Component::Update(double) {
+    if (_inheritsUpdate || !_object) return;
+    _inheritsUpdate = true;
+    _object->GetWorld().LiveChanged();
+}
+
+void Component::LateUpdate(double) {
+    if (_inheritsLateUpdate || !_object) return;
+    _inheritsLateUpdate = true;
+    _object->GetWorld().LiveChanged();
+}
 
 ComponentHandle<Component> Component::Handle() const {
     return _object ? ComponentHandle<Component>(_object->Handle(), _id) : ComponentHandle<Component>();
@@ -45,6 +46,7 @@ void Component::Refresh() {
     bool live = _awake && _enabled && active;
     if (live == _live) return;
     _live = live;
+    _object->GetWorld().LiveChanged();
     if (live) Guarded([this] { OnEnable(); });
     else Guarded([this] { OnDisable(); });
 }

@@ -98,9 +98,11 @@ protected:
     // Each time it stops being active and enabled, including before destruction.
     virtual void OnDisable() {}
     // Once per frame while active and enabled; deltaTime is the loop's scaled frame time.
-    virtual void Update(double deltaTime) { (void)deltaTime; }
+    // (A component that keeps these two as they are here is left out of the frame's passes
+    // after their first call, which tells the world so.)
+    virtual void Update(double deltaTime);
     // Once per frame after every Update of the frame.
-    virtual void LateUpdate(double deltaTime) { (void)deltaTime; }
+    virtual void LateUpdate(double deltaTime);
     // When it is destroyed, only if it was awake. The object and its relatives are still there.
     virtual void OnDestroy() {}
     // Draws while active and enabled, after the frame's updates, in hierarchy order by layer.
@@ -119,6 +121,9 @@ private:
     bool _awake = false;
     bool _live = false;
     bool _removing = false;
+    // Set by the base Update and LateUpdate: nothing to call for them.
+    bool _inheritsUpdate = false;
+    bool _inheritsLateUpdate = false;
     std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
 };
 

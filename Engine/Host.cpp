@@ -32,6 +32,7 @@ Host::Host(HostOptions options)
 Host::~Host() {
     // Pending delays die with the loop, while this host is still current for their coroutines.
     _hooks.clear();
+    _hookSnapshot.clear();
     // Objects go first: their OnDestroy may still use the loop, audio and storage.
     _world.reset();
     _ui.reset();
@@ -54,7 +55,7 @@ bool Host::HasCurrent() { return g_current != nullptr; }
 
 int Host::AddFrameHook(std::function<void()> hook) {
     int id = _nextHook++;
-    _hooks.emplace_back(id, std::move(hook));
+    _hooks.emplace_back(id, std::make_shared<const std::function<void()>>(std::move(hook)));
     return id;
 }
 
@@ -65,14 +66,17 @@ void Host::RemoveFrameHook(int id) {
 void Host::Frame() {
     _loop->BeginFrame();
     _loop->RunTimers();
-    auto hooks = _hooks;
-    for (auto& [id, hook] : hooks) {
+    // The hooks of the frame's start run, even one removed meanwhile; new ones wait.
+    _hookSnapshot.assign(_hooks.begin(), _hooks.end());
+    for (size_t i = 0; i < _hookSnapshot.size(); ++i) {
+        const std::shared_ptr<const std::function<void()>> hook = _hookSnapshot[i].second;
         try {
-            hook();
+            (*hook)();
         } catch (...) {
             Log::Exception(std::current_exception());
         }
     }
+    _hookSnapshot.clear();
     if (_video) _video->PollEvents(_input);
     _input.BeginFrame();
     double dt = _loop->DeltaTime();

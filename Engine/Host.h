@@ -86,7 +86,10 @@ private:
     std::shared_ptr<IVideo> _video;
     std::unique_ptr<World> _world;
     std::unique_ptr<UiSystem> _ui;
-    std::vector<std::pair<int, std::function<void()>>> _hooks;
+    // Shared so that the frame's snapshot of them copies pointers, not the callables.
+    using Hook = std::pair<int, std::shared_ptr<const std::function<void()>>>;
+    std::vector<Hook> _hooks;
+    std::vector<Hook> _hookSnapshot;
     int _nextHook = 1;
     Host* _previous = nullptr;
 };

@@ -33,9 +33,20 @@ void Object::RefreshHierarchy() {
         _components[i]->Refresh();
         if (_activeInHierarchy != now) return;  // a hook flipped us back; that call finished the job
     }
-    auto children = _children;
-    for (Object* child : children)
-        if (child->_parent == this) child->RefreshHierarchy();
+    // A snapshot of the children (hooks may re-parent them), on the stack when they are few.
+    constexpr size_t Few = 16;
+    Object* few[Few];
+    std::vector<Object*> many;
+    Object* const* children = few;
+    const size_t count = _children.size();
+    if (count <= Few) {
+        std::copy(_children.begin(), _children.end(), few);
+    } else {
+        many = _children;
+        children = many.data();
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (children[i]->_parent == this) children[i]->RefreshHierarchy();
 }
 
 Object* Object::Root() {
@@ -61,6 +72,7 @@ bool Object::SetParent(Object* parent, bool keepWorldPosition) {
         Affine2D world = WorldMatrix();
         Affine2D parentWorld = parent ? parent->WorldMatrix() : Affine2D::Identity();
         _local = Transform::FromMatrix(parentWorld.Inverse() * world);
+        Touch();
     }
     _world->Unlink(*this);
     _world->Link(*this, parent);
@@ -113,7 +125,10 @@ Affine2D Object::WorldMatrix() const {
 
 void Object::SetWorldPosition(Vec2 position) {
     _local.position = _parent ? _parent->WorldMatrix().Inverse().Apply(position) : position;
+    Touch();
 }
+
+void Object::Touch() { _transformStamp = ++_world->_transformClock; }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
@@ -136,6 +151,7 @@ void Object::Destroy() {
 }
 
 void Object::MarkDestroying() {
+    if (!_destroying) _world->LiveChanged();
     _destroying = true;
     for (Object* child : _children) child->MarkDestroying();
 }

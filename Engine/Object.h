@@ -48,13 +48,28 @@ public:
 
     // Transform.
     const Transform& Local() const { return _local; }
-    void SetLocal(const Transform& local) { _local = local; }
+    void SetLocal(const Transform& local) {
+        _local = local;
+        Touch();
+    }
     Vec2 LocalPosition() const { return _local.position; }
-    void SetLocalPosition(Vec2 position) { _local.position = position; }
+    void SetLocalPosition(Vec2 position) {
+        _local.position = position;
+        Touch();
+    }
     Vec2 LocalScale() const { return _local.scale; }
-    void SetLocalScale(Vec2 scale) { _local.scale = scale; }
+    void SetLocalScale(Vec2 scale) {
+        _local.scale = scale;
+        Touch();
+    }
     float LocalRotation() const { return _local.rotation; }
-    void SetLocalRotation(float degrees) { _local.rotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        _local.rotation = degrees;
+        Touch();
+    }
+    // Changes whenever the local transform is set or the object is re-parented, and only grows
+    // within a world: a world matrix whose chain holds no stamp above one seen is unchanged.
+    std::uint64_t TransformStamp() const { return _transformStamp; }
     Affine2D WorldMatrix() const;
     Vec2 WorldPosition() const { Affine2D m = WorldMatrix(); return {m.tx, m.ty}; }
     void SetWorldPosition(Vec2 position);
@@ -131,6 +146,7 @@ private:
     Component& Attach(std::unique_ptr<Component> component);
     void RefreshHierarchy();
     void MarkDestroying();
+    void Touch();
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
@@ -148,6 +164,7 @@ private:
     Object* _parent = nullptr;
     std::vector<Object*> _children;
     Transform _local;
+    std::uint64_t _transformStamp = 0;
     std::vector<std::unique_ptr<Component>> _components;
     std::uint32_t _nextComponentId = 1;
     std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);

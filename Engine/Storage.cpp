@@ -65,7 +65,10 @@ namespace {
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
     }
     ~Statement() { sqlite3_finalize(stmt); }
     void Bind(int index, const std::string& text) {
@@ -82,13 +85,46 @@ SqliteStore::SqliteStore(const std::string& path) : _path(path) {
         throw std::runtime_error("cannot open preferences database " + path + ": " + message);
     }
     sqlite3_busy_timeout(_db, 2000);
+    std::string problem;
     if (!Exec("PRAGMA journal_mode=WAL") ||
-        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")) {
-        std::string message = sqlite3_errmsg(_db);
+        !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"))
+        problem = sqlite3_errmsg(_db);
+    else
+        problem = SchemaProblem();
+    if (!problem.empty()) {
         sqlite3_close(_db);
         _db = nullptr;
-        throw std::runtime_error("cannot prepare preferences database " + path + ": " + message);
+        throw std::runtime_error("cannot prepare preferences database " + path + ": " + problem);
     }
+}
+
+std::string SqliteStore::SchemaProblem() {
+    // A table made by someone else would fail every later save; say so now, while the file
+    // can still be left alone.
+    Statement s(_db, "SELECT name, upper(type), pk FROM pragma_table_info('prefs') ORDER BY cid");
+    if (!s.stmt) return sqlite3_errmsg(_db);
+    std::string found;
+    bool keyIsPrimary = false;
+    int count = 0;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        auto text = [&](int column) {
+            const unsigned char* value = sqlite3_column_text(s.stmt, column);
+            return std::string(value ? reinterpret_cast<const char*>(value) : "");
+        };
+        std::string column = text(0) + " " + text(1);
+        if (count == 0 && column == "key TEXT" && sqlite3_column_int(s.stmt, 2) == 1) keyIsPrimary = true;
+        if (count == 1 && column != "value TEXT") keyIsPrimary = false;
+        found += (count++ ? ", " : "") + column;
+    }
+    if (step != SQLITE_DONE) return sqlite3_errmsg(_db);
+    if (count == 2 && keyIsPrimary) return {};
+    return "table prefs has the columns (" + found + "), not (key TEXT PRIMARY KEY, value TEXT)";
+}
+
+void SqliteStore::Fail(const std::string& what) const {
+    _lastError = what + ": " + sqlite3_errmsg(_db);
+    Log::Error("preferences: " + _lastError);
 }
 
 SqliteStore::~SqliteStore() { sqlite3_close(_db); }
@@ -96,7 +132,8 @@ SqliteStore::~SqliteStore() { sqlite3_close(_db); }
 bool SqliteStore::Exec(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        Log::Error(std::string("preferences: ") + (error ? error : "error") + " in " + sql);
+        _lastError = std::string(error ? error : sqlite3_errmsg(_db)) + " in " + sql;
+        Log::Error("preferences: " + _lastError);
         sqlite3_free(error);
         return false;
     }
@@ -105,9 +142,16 @@ bool SqliteStore::Exec(const char* sql) {
 
 std::optional<std::string> SqliteStore::GetString(const std::string& key) const {
     Statement s(_db, "SELECT value FROM prefs WHERE key = ?1");
-    if (!s.stmt) return std::nullopt;
+    if (!s.stmt) {
+        Fail("cannot read key " + key);
+        return std::nullopt;
+    }
     s.Bind(1, key);
-    if (sqlite3_step(s.stmt) != SQLITE_ROW) return std::nullopt;
+    int step = sqlite3_step(s.stmt);
+    if (step != SQLITE_ROW) {
+        if (step != SQLITE_DONE) Fail("cannot read key " + key);
+        return std::nullopt;
+    }
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
     int size = sqlite3_column_bytes(s.stmt, 0);
     return std::string(text ? text : "", static_cast<size_t>(size));
@@ -117,11 +161,14 @@ bool SqliteStore::SetString(const std::string& key, const std::string& value) {
     // One statement in autocommit mode is its own transaction: durable on return.
     Statement s(_db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    if (!s.stmt) return false;
+    if (!s.stmt) {
+        Fail("cannot save key " + key);
+        return false;
+    }
     s.Bind(1, key);
     s.Bind(2, value);
     if (sqlite3_step(s.stmt) != SQLITE_DONE) {
-        Log::Error("preferences: cannot save key " + key + ": " + sqlite3_errmsg(_db));
+        Fail("cannot save key " + key);
         return false;
     }
     return true;
@@ -131,9 +178,16 @@ bool SqliteStore::HasKey(const std::string& key) const { return GetString(key).h
 
 bool SqliteStore::DeleteKey(const std::string& key) {
     Statement s(_db, "DELETE FROM prefs WHERE key = ?1");
-    if (!s.stmt) return false;
+    if (!s.stmt) {
+        Fail("cannot delete key " + key);
+        return false;
+    }
     s.Bind(1, key);
-    return sqlite3_step(s.stmt) == SQLITE_DONE && sqlite3_changes(_db) > 0;
+    if (sqlite3_step(s.stmt) != SQLITE_DONE) {
+        Fail("cannot delete key " + key);
+        return false;
+    }
+    return sqlite3_changes(_db) > 0;
 }
 
 void SqliteStore::DeleteAll() { Exec("DELETE FROM prefs"); }

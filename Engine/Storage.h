@@ -18,6 +18,8 @@ public:
     virtual bool HasKey(const std::string& key) const = 0;
     virtual bool DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+    // Why the last operation that failed did so; empty when none has.
+    virtual std::string LastError() const { return {}; }
 
     int GetInt(const std::string& key, int fallback = 0) const;
     bool SetInt(const std::string& key, int value);
@@ -38,10 +40,12 @@ private:
     std::map<std::string, std::string> _values;
 };
 
-// An SQLite database file; each set is its own transaction.
+// An SQLite database file; each set is its own transaction. Every failure is logged with
+// SQLite's own message, which LastError() answers too.
 class SqliteStore final : public IKeyValueStore {
 public:
-    // Throws std::runtime_error when the database cannot be opened or prepared.
+    // Throws std::runtime_error when the database cannot be opened or prepared, or when its
+    // table "prefs" has other columns than (key TEXT PRIMARY KEY, value TEXT).
     explicit SqliteStore(const std::string& path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -52,12 +56,17 @@ public:
     bool HasKey(const std::string& key) const override;
     bool DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    std::string LastError() const override { return _lastError; }
     const std::string& Path() const { return _path; }
 
 private:
     bool Exec(const char* sql);
+    // Empty when the table has the columns this store reads and writes; what is wrong otherwise.
+    std::string SchemaProblem();
+    void Fail(const std::string& what) const;
     std::string _path;
     sqlite3* _db = nullptr;
+    mutable std::string _lastError;
 };
 
 }  // namespace Engine

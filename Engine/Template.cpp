@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 
 namespace Engine {
@@ -97,9 +98,10 @@ TemplateNode ReadNode(const json& j, const std::string& where) {
 }  // namespace
 
 std::shared_ptr<const Template> Template::Parse(const std::string& path, const std::string& text) {
-    json j = json::parse(text, nullptr, false);
+    std::string refused;
+    json j = ParseJsonTextOrDiscarded(text, {}, &refused);
     if (j.is_discarded()) {
-        Log::Error("template " + path + ": not valid JSON");
+        Log::Error("template " + path + ": not valid JSON (" + refused + ")");
         return nullptr;
     }
     try {
@@ -109,6 +111,9 @@ std::shared_ptr<const Template> Template::Parse(const std::string& path, const s
         return tpl;
     } catch (const ParseError& e) {
         Log::Error("template " + path + ": " + e.where + ": " + e.problem);
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error("template " + path + ": " + e.what());
         return nullptr;
     }
 }

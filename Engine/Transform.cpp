@@ -15,6 +15,12 @@ Affine2D Affine2D::Rotation(float degrees) {
 }
 
 Affine2D Affine2D::Compose(Vec2 position, float rotationDegrees, Vec2 scale) {
+    // Most things are never rotated and their matrices are composed often: skip the
+    // trigonometry, with the same numbers (cos ±0 is 1, sin ±0 is ±0).
+    if (rotationDegrees == 0.0f) {
+        const float sn = rotationDegrees;
+        return {scale.x, sn * scale.x, -sn * scale.y, scale.y, position.x, position.y};
+    }
     float r = rotationDegrees * DegreesToRadians;
     float cs = std::cos(r), sn = std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "Engine/Guarded.h"
 #include "Engine/Log.h"
+#include "Engine/Template.h"
 #include "Engine/Video/Canvas.h"
 
 namespace Engine {
@@ -20,19 +22,11 @@ std::uint32_t NextWorldId() {
     return next++;
 }
 
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        Log::Exception(std::current_exception());
-    }
-}
-
 }  // namespace
 
 World::World(Resources resources)
-    : _id(NextWorldId()), _resources(resources), _templates(std::move(resources)) {
+    : _id(NextWorldId()), _resources(resources), _kinds(std::make_unique<ComponentKinds>()),
+      _templates(std::make_unique<TemplateLibrary>(std::move(resources))) {
     LiveWorlds().push_back(this);
 }
 
@@ -81,6 +75,8 @@ Object* World::Get(const ObjectHandle& handle) const {
 }
 
 void World::Link(Object& object, Object* parent, int index) {
+    LiveChanged();
+    object.Touch();
     object._parent = parent;
     auto& list = parent ? parent->_children : _roots;
     if (index < 0 || index > static_cast<int>(list.size())) list.push_back(&object);
@@ -89,6 +85,7 @@ void World::Link(Object& object, Object* parent, int index) {
 }
 
 void World::Unlink(Object& object) {
+    LiveChanged();
     auto& list = object._parent ? object._parent->_children : _roots;
     std::erase(list, &object);
     object._parent = nullptr;
@@ -122,11 +119,13 @@ void World::QueueDestroy(Object& object) {
 }
 
 void World::QueueRemove(Component& component) {
+    LiveChanged();
     component._removing = true;
     _pendingRemove.push_back(component.Handle());
 }
 
 void World::DestroyTreeCallbacks(Object& object) {
+    LiveChanged();
     for (size_t i = 0; i < object._components.size(); ++i) {
         Component& c = *object._components[i];
         if (c._live) {
@@ -175,6 +174,7 @@ void World::FlushDestroyed() {
             Component* c = handle.Get();
             if (!c) continue;
             Object& owner = c->GetObject();
+            LiveChanged();
             if (c->_live) {
                 c->_live = false;
                 Guarded([&] { c->OnDisable(); });
@@ -198,31 +198,57 @@ void World::FlushDestroyed() {
 
 void World::CollectLive(std::vector<Component*>& out) const {
     out.clear();
-    Visit([&](Object& o) {
-        if (!o._activeInHierarchy || o._destroying) return true;
-        for (auto& c : o._components)
-            if (c->_live && !c->_removing) out.push_back(c.get());
-        return true;
-    });
+    for (Object* root : _roots) CollectLiveBelow(*root, out);
+}
+
+void World::CollectLiveBelow(Object& o, std::vector<Component*>& out) const {
+    // Below an inactive or destroying object everything is inactive or destroying too.
+    if (!o._activeInHierarchy || o._destroying) return;
+    for (auto& c : o._components)
+        if (c->_live && !c->_removing) out.push_back(c.get());
+    for (Object* child : o._children) CollectLiveBelow(*child, out);
+}
+
+void World::TakeLive(std::vector<Component*>& out, Pass pass) {
+    if (_liveBuiltVersion != _liveVersion) {
+        CollectLive(_liveList);
+        _updateList.clear();
+        _lateUpdateList.clear();
+        for (Component* c : _liveList) {
+            if (!c->_inheritsUpdate) _updateList.push_back(c);
+            if (!c->_inheritsLateUpdate) _lateUpdateList.push_back(c);
+        }
+        _liveBuiltVersion = _liveVersion;
+    }
+    const std::vector<Component*>& from = pass == Pass::Update       ? _updateList
+                                          : pass == Pass::LateUpdate ? _lateUpdateList
+                                                                     : _liveList;
+    out.assign(from.begin(), from.end());
+}
+
+template <typename F>
+void World::RunPass(Pass pass, F&& call) {
+    // Pointers stay valid for the pass: destruction waits for FlushDestroyed. A pass run from
+    // inside another (a component updating the world) takes its own list.
+    std::vector<Component*> nested;
+    std::vector<Component*>& list = _passDepth == 0 ? _passList : nested;
+    ++_passDepth;
+    TakeLive(list, pass);
+    for (Component* c : list)
+        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { call(*c); });
+    --_passDepth;
 }
 
 void World::Update(double deltaTime) {
-    std::vector<Component*> live;
-    CollectLive(live);
-    // Pointers stay valid for the frame: destruction waits for FlushDestroyed.
-    for (Component* c : live)
-        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { c->Update(deltaTime); });
+    RunPass(Pass::Update, [deltaTime](Component& c) { c.Update(deltaTime); });
 }
 
 void World::LateUpdate(double deltaTime) {
-    std::vector<Component*> live;
-    CollectLive(live);
-    for (Component* c : live)
-        if (c->_live && !c->_removing && !c->_object->_destroying) Guarded([&] { c->LateUpdate(deltaTime); });
+    RunPass(Pass::LateUpdate, [deltaTime](Component& c) { c.LateUpdate(deltaTime); });
 }
 
 void World::Render(ICanvas& canvas) {
-    CollectLive(_scratch);
+    TakeLive(_scratch, Pass::All);
     std::stable_sort(_scratch.begin(), _scratch.end(),
                      [](Component* a, Component* b) { return a->RenderLayer() < b->RenderLayer(); });
     for (Component* c : _scratch)
@@ -282,7 +308,7 @@ void World::ProcessSceneLoads() {
 // --- templates ---------------------------------------------------------------------------
 
 Object* World::Instantiate(const std::string& templatePath, Object* parent) {
-    auto tpl = _templates.Load(templatePath);
+    auto tpl = _templates->Load(templatePath);
     return tpl ? Instantiate(*tpl, parent) : nullptr;
 }
 
@@ -293,7 +319,7 @@ Object* World::Build(const Template& tpl, const TemplateNode& node, Object* pare
         // Deep enough for any real nesting; a template that includes itself stops here.
         constexpr int MaxPrefabDepth = 8;
         std::shared_ptr<const Template> inner =
-            depth < MaxPrefabDepth ? _templates.Load(node.prefab) : nullptr;
+            depth < MaxPrefabDepth ? _templates->Load(node.prefab) : nullptr;
         if (depth >= MaxPrefabDepth)
             Log::Error("template " + tpl.Path() + ": prefab '" + node.prefab + "' nested too deep");
         if (inner) {
@@ -304,7 +330,7 @@ Object* World::Build(const Template& tpl, const TemplateNode& node, Object* pare
             if (node.hasTransform) object->SetLocal(node.local);
             for (const auto& [path, spec] : node.overrides) {
                 Object* at = object->Find(path);
-                auto probe = _kinds.Has(spec.kind) ? _kinds.Make(spec.kind) : nullptr;
+                auto probe = _kinds->Has(spec.kind) ? _kinds->Make(spec.kind) : nullptr;
                 Component* existing = nullptr;
                 if (at && probe)
                     for (auto& c : at->Components())
@@ -325,12 +351,12 @@ Object* World::Build(const Template& tpl, const TemplateNode& node, Object* pare
     }
     if (!tplRoot) tplRoot = object;
     for (const auto& spec : node.components) {
-        if (!_kinds.Has(spec.kind)) {
+        if (!_kinds->Has(spec.kind)) {
             Log::Error("template " + tpl.Path() + ": object '" + node.name + "': unknown component kind '" +
                        spec.kind + "'");
             continue;
         }
-        auto component = _kinds.Make(spec.kind);
+        auto component = _kinds->Make(spec.kind);
         if (!component) continue;
         Component* existing = nullptr;
         if (!node.prefab.empty())
@@ -354,7 +380,7 @@ Object* World::Instantiate(const Template& tpl, Object* parent) {
     for (auto& [component, spec, owner, ownerRoot] : made) {
         TemplateFields fields(*owner, *spec, *ownerRoot, component->GetObject());
         try {
-            _kinds.Read(spec->kind, *component, fields);
+            _kinds->Read(spec->kind, *component, fields);
         } catch (...) {
             Log::Error("template " + owner->Path() + ": reading " + spec->kind + " on '" +
                        component->GetObject().PathFrom(root->Parent()) + "' failed");

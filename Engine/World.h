@@ -2,6 +2,11 @@
 // The objects of the running game and the scenes that make them. A World owns every Object;
 // each frame the host asks it to run scene loads, updates, late updates, the deferred
 // destructions and the drawing, in that order.
+//
+// The frame passes walk a list of the live components in hierarchy order that the world keeps,
+// and builds again only after something that could change it (a component going live or not,
+// an object moved in the hierarchy or destroyed): a quiet frame walks no tree and allocates
+// nothing.
 
 #include <cstdint>
 #include <functional>
@@ -14,11 +19,15 @@
 #include "Engine/Object.h"
 #include "Engine/Resources.h"
 #include "Engine/Task.h"
-#include "Engine/Template.h"
 
 namespace Engine {
 
+class ComponentKinds;
 class ICanvas;
+class Template;
+class TemplateLibrary;
+struct TemplateComponent;
+struct TemplateNode;
 
 class World {
 public:
@@ -73,8 +82,8 @@ public:
     const std::string& SceneName() const { return _sceneName; }
 
     // Templates.
-    ComponentKinds& Kinds() { return _kinds; }
-    TemplateLibrary& Templates() { return _templates; }
+    ComponentKinds& Kinds() { return *_kinds; }
+    TemplateLibrary& Templates() { return *_templates; }
     // A new object tree from the template at a resource path (e.g. "Prefabs/UI/Dialog"), under
     // `parent` with the template's local values. A missing or broken template logs an error
     // and answers none.
@@ -112,6 +121,15 @@ private:
     void DestroyTreeCallbacks(Object& object);
     void FreeTree(Object& object);
     void CollectLive(std::vector<Component*>& out) const;
+    void CollectLiveBelow(Object& object, std::vector<Component*>& out) const;
+    // Copies the live components into `out` (rebuilt first if stale): all of them, or those
+    // with an Update or a LateUpdate of their own.
+    enum class Pass { All, Update, LateUpdate };
+    void TakeLive(std::vector<Component*>& out, Pass pass);
+    void LiveChanged() { ++_liveVersion; }
+    // Runs `call` on every component of the pass live at its start.
+    template <typename F>
+    void RunPass(Pass pass, F&& call);
     using Made = std::vector<std::tuple<Component*, const TemplateComponent*, const Template*, Object*>>;
     Object* Build(const Template& tpl, const TemplateNode& node, Object* parent, bool active, Object* tplRoot,
                   Made& made, int depth);
@@ -125,11 +143,21 @@ private:
     std::vector<ObjectHandle> _pendingDestroy;
     std::vector<ComponentHandle<Component>> _pendingRemove;
     std::vector<Component*> _scratch;
+    std::vector<Component*> _liveList;
+    std::vector<Component*> _updateList;
+    std::vector<Component*> _lateUpdateList;
+    std::vector<Component*> _passList;
+    std::uint64_t _liveVersion = 1;
+    std::uint64_t _liveBuiltVersion = 0;
+    int _passDepth = 0;
+    // Hands out the objects' transform stamps.
+    std::uint64_t _transformClock = 0;
     std::vector<std::pair<std::string, SceneFactory>> _scenes;
     std::vector<PendingLoad> _loads;
     std::string _sceneName;
-    ComponentKinds _kinds;
-    TemplateLibrary _templates;
+    // Held apart so that this header does not pull in the template parser.
+    std::unique_ptr<ComponentKinds> _kinds;
+    std::unique_ptr<TemplateLibrary> _templates;
     bool _destroyingAll = false;
     // Templates of the prefabs of the instantiation under way, kept until their fields are read.
     std::vector<std::shared_ptr<const Template>> _prefabTemplates;

@@ -1,6 +1,7 @@
-// One fixed step of a running battle at 10, 50 and 100 living units a side (swordsmen and
-// archers, so arrows fly; every trainable kind; or every trainable kind against the zombie
-// kinds and a boss), with the heap allocations made inside the step counted.
+// One fixed step of a running battle at 10 to 400 living units a side (swordsmen and archers,
+// so arrows fly; every trainable kind; or every trainable kind against the zombie kinds and a
+// boss), with the heap allocations made inside the step counted. The counter is shared with
+// the host frame's benchmark (HostFrameBench.cpp).
 
 #include <benchmark/benchmark.h>
 
@@ -12,21 +13,20 @@
 #include "Engine/Clock.h"
 #include "Engine/Host.h"
 #include "Engine/Log.h"
+#include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Storage.h"
 #include "Game/Battle/Control/FactionManager.h"
 #include "Game/Battle/World/BattleView.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "Game/Data/ConfigManager.h"
-#include "Game/Services/LevelManager.h"
-#include "Runtime/Core/DataManager.h"
-#include "Runtime/Services/RemoteConfigManager.h"
+#include "bench/BenchArmies.h"
 
-namespace {
-
+namespace TolvarBench {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_allocations{0};
-
-}  // namespace
+}  // namespace TolvarBench
+using TolvarBench::g_allocations;
+using TolvarBench::g_counting;
 
 // Counting replacements of the global allocation functions (malloc underneath both).
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -53,34 +53,16 @@ struct Battle {
     Armies armies = Armies::SwordsAndBows;
 
     explicit Battle(int units, Armies mix = Armies::SwordsAndBows) : perSide(units), armies(mix) {
-        Engine::Log::SetStderr(false);
-        auto data = std::make_shared<Ovra::DefaultDataManager>(store);
-        auto levels = std::make_shared<DefaultLevelManager>(data);
-        levels->Initialize();
-        levels->SetCurrentCampaignLevel(10);
-        LevelViewSetup setup;
-        setup.seed = 7;
-        setup.dataManager = data;
-        setup.levelManager = levels;
-        setup.remoteConfigManager = std::make_shared<Ovra::NullRemoteConfigManager>(Ovra::RemoteDefaults{});
-        view = &host.GetWorld().CreateObject("LevelView").AddComponent<LevelView>(setup);
-        view->LoadLevel(10);
-        // The commanders stay out of it: the armies are set up here.
-        view->LeftSide()->StrategyManager()->SetIsAuto(false);
-        view->RightSide()->StrategyManager()->SetIsAuto(false);
+        view = &TolvarBench::MakeBenchBattle(host, store);
         TopUp();
         view->LeftSide()->SetMode(AttackMode::ATTACK);
         view->RightSide()->SetMode(AttackMode::ATTACK);
-        // Let the armies meet so that the measured steps have fights and arrows in them.
-        for (int i = 0; i < 600; ++i) Step(), TopUp();
+        // Let the armies meet so that the measured steps have fights and arrows in them, and
+        // the pools grow to the battle's size.
+        for (int i = 0; i < 1500; ++i) Step(), TopUp();
     }
 
-    int Living(DefaultFactionManager& side) {
-        int n = 0;
-        for (Soldier* s : view->EntityManager().FindEntities<Soldier>())
-            if (s->Faction() == side.Faction() && s->CurState() != SoldierState::DIE) ++n;
-        return n;
-    }
+    int Living(DefaultFactionManager& side) { return TolvarBench::LivingUnits(*view, side); }
 
     void TopUp() {
         static constexpr SoldierType trainable[] = {SoldierType::Swordmen,   SoldierType::Archer, SoldierType::Hoplite,
@@ -129,6 +111,9 @@ void RunSteps(benchmark::State& state, Battle& battle) {
     }
     state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / steps : 0.0;
     state.counters["units_per_side"] = static_cast<double>(state.range(0));
+    Engine::PhysicsWorld& physics = battle.view->EntityManager().Physics();
+    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+    state.counters["pairs"] = static_cast<double>(physics.OverlapCount());
 }
 
 void BM_BattleStep(benchmark::State& state) {
@@ -150,6 +135,6 @@ void BM_BattleStepAgainstZombies(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleStepEveryKind)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleStepAgainstZombies)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdotool
+  # The fuzz targets (clang 14 lacks the builtin that std::source_location of libstdc++ 12 needs).
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 # no proper line is listed at the end and makes the script fail. A developer tool, not for CI.
 #
 #   tools/play-all-levels.sh [-t path/to/tolvar-battle] [-s "1 2"] [-m 600] [-j 4] [-o results.jsonl]
+#                            [-M "campaign boss zombie"]
 #                            [-- extra tolvar-battle arguments, e.g. --attack-after 20 --boosters 10]
 set -euo pipefail
 
@@ -14,14 +15,16 @@ seeds="1"
 max_seconds=600
 jobs=$(nproc 2>/dev/null || echo 2)
 out="play-all-levels.jsonl"
-while getopts "t:s:m:j:o:h" opt; do
+modes="campaign boss zombie"
+while getopts "t:s:m:j:o:M:h" opt; do
   case "$opt" in
     t) tool="$OPTARG" ;;
     s) seeds="$OPTARG" ;;
     m) max_seconds="$OPTARG" ;;
     j) jobs="$OPTARG" ;;
     o) out="$OPTARG" ;;
-    *) sed -n '2,9p' "$0"; exit 2 ;;
+    M) modes="$OPTARG" ;;
+    *) sed -n '2,10p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -44,12 +47,22 @@ for file in "$root"/Assets/Levels/LevelConfig*.json; do
   cases+=("campaign $level")
   if grep -q '"mode": *"Boss"' "$file"; then cases+=("boss $level"); fi
 done
+wanted() { [[ " $modes " == *" $1 "* ]]; }
 for file in "$root"/Assets/ZombieLevels/LevelConfigZombie*.json; do
   name="$(basename "$file" .json)"
   level="${name#LevelConfigZombie}"
   [[ "$level" =~ ^[0-9]+$ ]] || continue
   cases+=("zombie $level")
 done
+selected=()
+for c in "${cases[@]}"; do
+  if wanted "${c%% *}"; then selected+=("$c"); fi
+done
+if ((${#selected[@]} == 0)); then
+  echo "play-all-levels: no battles of the modes \"$modes\"" >&2
+  exit 2
+fi
+cases=("${selected[@]}")
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -125,6 +126,7 @@ struct PhysicsWorld::Impl {
         bool active = true;
         std::uint64_t userData = 0;
         PoseProvider provider;
+        const PoseSource* source = nullptr;
         std::vector<std::uint32_t> colliders;
     };
 
@@ -144,16 +146,42 @@ struct PhysicsWorld::Impl {
         int layer = PhysicsLayer::Default;
         std::uint64_t userData = 0;
         TriggerHandler handler;
+        std::uint64_t group = 0;
+        bool narrowed = false;
+        std::uint64_t reach = 0;
+        // Set when the reach changes, until the next step has looked at it.
+        bool reachChanged = false;
+        // Its proxy in the step of each parity (valid while the stamp is that step's number).
+        std::array<std::uint32_t, 2> proxyStep{};
+        std::array<std::uint32_t, 2> proxyAt{};
+        // The step that last put it in the sweep order.
+        std::uint32_t sweepStep = 0;
+        // Into its two world shapes (colliderShapes): the latest, placed at placedPose, and the
+        // one before it, which the last step may still name. A body that has not moved keeps
+        // its shapes as they are.
+        int latestShape = -1;
+        BodyPose placedPose;
+        std::array<float, 4> bounds{};  // of the latest shape: min x, max x, min y, max y
     };
 
     struct Proxy {
         std::uint32_t collider;
         std::uint32_t body;
+        std::uint32_t epoch;
+        std::uint32_t mask;
         int layer;
         bool trigger;
         bool isStatic;
-        WorldShape shape;
+        bool narrowed;
+        std::uint64_t group;
+        std::uint64_t reach;
+        // The next proxy of the same group in this step, or NoProxy.
+        std::uint32_t nextInGroup;
+        // Into the collider's shapes.
+        int shape;
+        float minX, maxX, minY, maxY;
     };
+    static constexpr std::uint32_t NoProxy = 0xFFFFFFFFu;
 
     struct Pair {
         std::uint32_t a, b;  // collider slots, a < b
@@ -165,6 +193,8 @@ struct PhysicsWorld::Impl {
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeBodies;
     std::vector<Collider> colliders;
+    // By collider slot; apart from the colliders, which the step walks often.
+    std::vector<std::array<WorldShape, 2>> colliderShapes;
     std::vector<std::uint32_t> freeColliders;
     size_t bodyCount = 0, colliderCount = 0;
     bool simulating = false;
@@ -180,43 +210,154 @@ struct PhysicsWorld::Impl {
         bool isStatic;
     };
 
-    std::vector<Proxy> proxies;
+    // Steps are numbered from 1; stamps of 0 name no step.
+    std::uint32_t stepNumber = 0;
+    // This step's proxies and the last step's, by the parity of the step number.
+    std::array<std::vector<Proxy>, 2> proxies;
+    // The sweep's boxes in the order of the last step, so that sorting them is nearly free.
     std::vector<SweepBox> boxes;
+    std::vector<std::uint32_t> order;
     std::array<std::vector<std::uint32_t>, PhysicsLayer::MaxLayers> sweep;
     std::vector<Pair> previous, current, entered;
+    std::vector<std::uint32_t> narrowedProxies;
+    std::vector<std::uint32_t> reachChangedColliders;
 
-    // The pairs of `previous` by collider slots, for the test of a pair being new: open
-    // addressing on a + b * 2^32 (never 0, as a < b), rebuilt at every step.
+    static size_t Home(std::uint64_t key, size_t size) {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
+    }
+    static size_t TableSize(size_t entries) {
+        size_t size = 64;
+        while (size < entries * 2) size *= 2;
+        return size;
+    }
+
+    // The pairs of the last step by collider slots, for the test of a pair being new: open
+    // addressing on a + b * 2^32 (never 0, as a < b). Entries carry the number of the step that
+    // wrote them, and those of other steps count as empty, so the table is never cleared.
     struct KnownPair {
         std::uint64_t key = 0;
         std::uint32_t epochA = 0, epochB = 0;
+        std::uint32_t stamp = 0;
     };
     std::vector<KnownPair> known;
+    size_t knownSize = 0;
     static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return static_cast<std::uint64_t>(b) << 32 | a;
     }
-    size_t KnownHome(std::uint64_t key) const {
-        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (known.size() - 1);
-    }
     void RebuildKnown(const std::vector<Pair>& pairs) {
-        size_t capacity = 64;
-        while (capacity < pairs.size() * 2) capacity *= 2;
-        if (known.size() < capacity) known.resize(capacity);
-        std::fill(known.begin(), known.end(), KnownPair{});
+        const size_t size = TableSize(pairs.size());
+        // A table far too large for the pairs is cut down (its storage stays).
+        if (size > knownSize || size * 8 < knownSize) {
+            if (known.size() < size) known.resize(size);
+            std::fill(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(size), KnownPair{});
+            knownSize = size;
+        }
         for (const Pair& pair : pairs) {
             const std::uint64_t key = PairKey(pair.a, pair.b);
-            size_t i = KnownHome(key);
-            while (known[i].key != 0 && known[i].key != key) i = (i + 1) & (known.size() - 1);
-            known[i] = KnownPair{key, pair.epochA, pair.epochB};
+            size_t i = Home(key, knownSize);
+            while (known[i].stamp == stepNumber && known[i].key != key) i = (i + 1) & (knownSize - 1);
+            known[i] = KnownPair{key, pair.epochA, pair.epochB, stepNumber};
         }
     }
     bool IsKnown(const Pair& pair) const {
-        if (known.empty()) return false;
+        if (knownSize == 0) return false;
         const std::uint64_t key = PairKey(pair.a, pair.b);
-        for (size_t i = KnownHome(key);; i = (i + 1) & (known.size() - 1)) {
-            if (known[i].key == 0) return false;
-            if (known[i].key == key) return known[i].epochA == pair.epochA && known[i].epochB == pair.epochB;
+        for (size_t i = Home(key, knownSize);; i = (i + 1) & (knownSize - 1)) {
+            const KnownPair& entry = known[i];
+            if (entry.stamp != stepNumber - 1) return false;
+            if (entry.key == key) return entry.epochA == pair.epochA && entry.epochB == pair.epochB;
         }
+    }
+
+    // This step's first proxy of each group (then linked through nextInGroup), stamped too.
+    struct GroupHead {
+        std::uint64_t key = 0;
+        std::uint32_t first = NoProxy;
+        std::uint32_t stamp = 0;
+    };
+    std::vector<GroupHead> groups;
+    size_t groupsSize = 0;
+    void IndexGroups(std::vector<Proxy>& list, size_t count) {
+        size_t grouped = 0;
+        for (size_t i = 0; i < count; ++i) grouped += list[i].group != 0;
+        const size_t size = TableSize(grouped);
+        if (size > groupsSize || size * 8 < groupsSize) {
+            if (groups.size() < size) groups.resize(size);
+            std::fill(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(size), GroupHead{});
+            groupsSize = size;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            Proxy& proxy = list[i];
+            proxy.nextInGroup = NoProxy;
+            if (proxy.group == 0) continue;
+            size_t at = Home(proxy.group, groupsSize);
+            while (groups[at].stamp == stepNumber && groups[at].key != proxy.group) at = (at + 1) & (groupsSize - 1);
+            GroupHead& head = groups[at];
+            if (head.stamp != stepNumber) head = GroupHead{proxy.group, NoProxy, stepNumber};
+            proxy.nextInGroup = head.first;
+            head.first = static_cast<std::uint32_t>(i);
+        }
+    }
+    std::uint32_t FirstOfGroup(std::uint64_t group) const {
+        if (groupsSize == 0 || group == 0) return NoProxy;
+        for (size_t at = Home(group, groupsSize);; at = (at + 1) & (groupsSize - 1)) {
+            const GroupHead& head = groups[at];
+            if (head.stamp != stepNumber) return NoProxy;
+            if (head.key == group) return head.first;
+        }
+    }
+
+    // The sweep's test of a pair whose boxes meet in x: the other rules, then the shapes. `p`
+    // is the one that comes later in x, as in the sweep.
+    const WorldShape& ShapeOf(const Proxy& p) const {
+        return colliderShapes[p.collider][static_cast<size_t>(p.shape)];
+    }
+    bool Meets(const Proxy& p, const Proxy& q) const {
+        if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) return false;
+        if (!((p.mask >> q.layer) & 1u)) return false;
+        if (q.maxX < p.minX || p.maxX < q.minX) return false;
+        if (q.minY > p.maxY || p.minY > q.maxY) return false;
+        const WorldShape& ps = ShapeOf(p);
+        const WorldShape& qs = ShapeOf(q);
+        const int quick = QuickOverlap(ps, qs);
+        if (quick >= 0) return quick == 1;
+        b2Transform identity;
+        identity.SetIdentity();
+        return b2TestOverlap(ps.Shape(), 0, qs.Shape(), 0, identity, identity);
+    }
+    bool MeetsInOrder(const Proxy& a, const Proxy& b) const {
+        return a.minX >= b.minX ? Meets(a, b) : Meets(b, a);
+    }
+
+    // Whether the last step, with no collider narrowed, would have found the pair with the same
+    // epochs: then it is no new overlap, whatever the reach was.
+    bool OverlappedLastStep(const Pair& pair) const {
+        const std::uint32_t last = stepNumber - 1;
+        if (last == 0) return false;  // stamps of 0 name no step
+        const size_t parity = last & 1u;
+        const Collider& a = colliders[pair.a];
+        const Collider& b = colliders[pair.b];
+        if (a.proxyStep[parity] != last || b.proxyStep[parity] != last) return false;
+        const Proxy& pa = proxies[parity][a.proxyAt[parity]];
+        const Proxy& pb = proxies[parity][b.proxyAt[parity]];
+        if (pa.epoch != pair.epochA || pb.epoch != pair.epochB) return false;
+        return MeetsInOrder(pa, pb);
+    }
+
+    // The steps of Simulate, in order; between them the step's state lives in the members.
+    void MoveBodies(float step, Vec2 gravity);
+    // Returns the number of this step's proxies.
+    size_t PlaceShapes(const LayerMatrix& layers);
+    void SweepPairs(size_t proxyCount);
+    void NarrowedPairs(size_t proxyCount);
+    void FindEntered();
+    void ReportEntered();
+
+    void MarkReachChanged(std::uint32_t slot) {
+        Collider& c = colliders[slot];
+        if (c.reachChanged) return;
+        c.reachChanged = true;
+        reachChangedColliders.push_back(slot);
     }
 
     Body* GetBody(BodyId id) {
@@ -233,12 +374,9 @@ struct PhysicsWorld::Impl {
     ColliderId ColliderHandle(std::uint32_t slot) const { return {slot + 1, colliders[slot].generation}; }
 
     // The collider in world space at its body's pose; false when the pose is not finite.
-    // Affine2D::Compose, without the trigonometry of an unrotated body (cos ±0 is 1, sin ±0 is ±0).
     static Affine2D Matrix(const Body& b) {
         const BodyPose& p = b.pose;
-        if (p.rotation != 0.0f) return Affine2D::Compose(p.position, p.rotation, p.scale);
-        const float sn = p.rotation;
-        return {p.scale.x, sn * p.scale.x, -sn * p.scale.y, p.scale.y, p.position.x, p.position.y};
+        return Affine2D::Compose(p.position, p.rotation, p.scale);
     }
 
     static bool Place(const Collider& c, const Body& b, WorldShape& out) { return Place(c, b, Matrix(b), out); }
@@ -366,6 +504,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     for (std::uint32_t c : b->colliders) w.ReleaseCollider(c);
     b->colliders.clear();
     b->provider = nullptr;
+    b->source = nullptr;
     b->live = false;
     ++b->generation;
     w.freeBodies.push_back(id.index1 - 1);
@@ -393,6 +532,10 @@ void PhysicsWorld::SetRotation(BodyId id, float degrees) {
 
 void PhysicsWorld::SetPoseProvider(BodyId id, PoseProvider provider) {
     if (Impl::Body* b = _impl->GetBody(id)) b->provider = std::move(provider);
+}
+
+void PhysicsWorld::SetPoseSource(BodyId id, const PoseSource* source) {
+    if (Impl::Body* b = _impl->GetBody(id)) b->source = source;
 }
 
 BodyType PhysicsWorld::GetType(BodyId id) const {
@@ -519,6 +662,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     } else {
         slot = static_cast<std::uint32_t>(w.colliders.size());
         w.colliders.emplace_back();
+        w.colliderShapes.emplace_back();
     }
     Impl::Collider& c = w.colliders[slot];
     shape.generation = c.generation;
@@ -529,6 +673,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     shape.enabled = def.enabled;
     shape.layer = def.layer;
     shape.userData = def.userData;
+    shape.group = def.group;
     c = std::move(shape);
     w.bodies[c.body].colliders.push_back(slot);
     ++w.colliderCount;
@@ -598,6 +743,41 @@ void PhysicsWorld::SetTriggerHandler(ColliderId id, TriggerHandler handler) {
     if (Impl::Collider* c = _impl->GetCollider(id)) c->handler = std::move(handler);
 }
 
+std::uint64_t PhysicsWorld::GetGroup(ColliderId id) const {
+    const Impl::Collider* c = _impl->GetCollider(id);
+    return c ? c->group : 0;
+}
+
+void PhysicsWorld::SetGroup(ColliderId id, std::uint64_t group) {
+    Impl::Collider* c = _impl->GetCollider(id);
+    if (!c || c->group == group) return;
+    c->group = group;
+    // Narrowed colliders may now reach it, or no longer: the same care as a change of reach.
+    _impl->MarkReachChanged(id.index1 - 1);
+}
+
+void PhysicsWorld::SetReach(ColliderId id, std::uint64_t group) {
+    Impl::Collider* c = _impl->GetCollider(id);
+    if (!c || (c->narrowed && c->reach == group)) return;
+    c->narrowed = true;
+    c->reach = group;
+    _impl->MarkReachChanged(id.index1 - 1);
+}
+
+void PhysicsWorld::ClearReach(ColliderId id) {
+    Impl::Collider* c = _impl->GetCollider(id);
+    if (!c || !c->narrowed) return;
+    c->narrowed = false;
+    c->reach = 0;
+    _impl->MarkReachChanged(id.index1 - 1);
+}
+
+std::optional<std::uint64_t> PhysicsWorld::GetReach(ColliderId id) const {
+    const Impl::Collider* c = _impl->GetCollider(id);
+    if (!c || !c->narrowed) return std::nullopt;
+    return c->reach;
+}
+
 std::optional<Vec2> PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const {
     Impl::Collider* c = _impl->GetCollider(id);
     if (!c || !Finite(point)) return std::nullopt;
@@ -639,6 +819,220 @@ bool PhysicsWorld::TestOverlap(ColliderId a, ColliderId b) const {
     return b2TestOverlap(sa.Shape(), 0, sb.Shape(), 0, identity, identity);
 }
 
+void PhysicsWorld::Impl::MoveBodies(float step, Vec2 gravity) {
+    // 1. Poses: providers for placed bodies, integration for moving ones.
+    const size_t bodySlots = bodies.size();
+    for (size_t i = 0; i < bodySlots; ++i) {
+        Body& b = bodies[i];
+        if (!b.live || !b.active) continue;
+        if (b.type != BodyType::Dynamic && b.source) {
+            b.pose = b.source->CurrentPose();
+            continue;
+        }
+        if (b.type != BodyType::Dynamic && b.provider) {
+            // The provider may create or destroy bodies: do not hold the slot across the call.
+            const std::uint32_t generation = b.generation;
+            PoseProvider provider = std::move(b.provider);
+            b.provider = nullptr;
+            BodyPose pose = provider();
+            Body& after = bodies[i];
+            if (after.live && after.generation == generation) {
+                after.pose = pose;
+                if (!after.provider) after.provider = std::move(provider);
+            }
+            continue;
+        }
+        if (b.type == BodyType::Dynamic) {
+            b.velocity += gravity * (b.gravityScale * step);
+            b.velocity = b.velocity * (1.0f / (1.0f + step * std::max(b.linearDrag, 0.0f)));
+            b.angularVelocity *= 1.0f / (1.0f + step * std::max(b.angularDrag, 0.0f));
+        }
+        if (b.type != BodyType::Static) {
+            b.pose.position += b.velocity * step;
+            b.pose.rotation += b.angularVelocity * step;
+        }
+    }
+}
+
+size_t PhysicsWorld::Impl::PlaceShapes(const LayerMatrix& layers) {
+    // 2. World shapes of everything that takes part, one matrix per body.
+    // Proxies are reused from step to step (they are large), so the vectors only grow.
+    const size_t parity = stepNumber & 1u;
+    std::vector<Proxy>& stepProxies = proxies[parity];
+    size_t proxyCount = 0;
+    narrowedProxies.clear();
+    // By collider slot (the order of proxies does not change what is found).
+    const std::uint32_t colliderSlots = static_cast<std::uint32_t>(colliders.size());
+    // The matrix of the body of the last collider placed: a body's colliders mostly lie together.
+    std::uint32_t matrixBody = NoProxy;
+    Affine2D matrix;
+    for (std::uint32_t slot = 0; slot < colliderSlots; ++slot) {
+        Collider& c = colliders[slot];
+        if (!c.live || !c.enabled) continue;
+        const Body& b = bodies[c.body];
+        if (!b.live || !b.active) continue;
+        if (c.latestShape < 0 || std::memcmp(&c.placedPose, &b.pose, sizeof(BodyPose)) != 0) {
+            // Moved: placed into the other shape, the last step's one is kept.
+            const int into = c.latestShape < 0 ? 0 : 1 - c.latestShape;
+            WorldShape& shape = colliderShapes[slot][static_cast<size_t>(into)];
+            if (matrixBody != c.body) {
+                matrix = Matrix(b);
+                matrixBody = c.body;
+            }
+            if (!Place(c, b, matrix, shape)) {
+                c.latestShape = -1;
+                continue;
+            }
+            c.latestShape = into;
+            c.placedPose = b.pose;
+            c.bounds = {shape.minX, shape.maxX, shape.minY, shape.maxY};
+        }
+        if (proxyCount == stepProxies.size()) stepProxies.emplace_back();
+        Proxy& proxy = stepProxies[proxyCount];
+        proxy.shape = c.latestShape;
+        proxy.minX = c.bounds[0];
+        proxy.maxX = c.bounds[1];
+        proxy.minY = c.bounds[2];
+        proxy.maxY = c.bounds[3];
+        proxy.collider = slot;
+        proxy.body = c.body;
+        proxy.epoch = c.epoch;
+        proxy.layer = c.layer;
+        proxy.mask = layers.Mask(c.layer);
+        proxy.trigger = c.trigger;
+        proxy.isStatic = b.type == BodyType::Static;
+        proxy.narrowed = c.narrowed;
+        proxy.group = c.group;
+        proxy.reach = c.reach;
+        c.proxyStep[parity] = stepNumber;
+        c.proxyAt[parity] = static_cast<std::uint32_t>(proxyCount);
+        if (c.narrowed) narrowedProxies.push_back(static_cast<std::uint32_t>(proxyCount));
+        ++proxyCount;
+    }
+    return proxyCount;
+}
+
+void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
+    // 3. Sort and sweep along x (the battlefield is long and thin), one open list per layer
+    //    so that a proxy only meets the layers its layer reaches. The sweep reads small
+    //    boxes kept apart from the large proxies; the shapes are read only when bounds meet.
+    //    Narrowed colliders stay out of it. The boxes come in the last step's order, newcomers
+    //    at the end, and an insertion sort puts them right: things move little in a step.
+    const size_t parity = stepNumber & 1u;
+    const std::vector<Proxy>& stepProxies = proxies[parity];
+    boxes.clear();
+    auto addBox = [&](std::uint32_t slot) {
+        Collider& c = colliders[slot];
+        if (c.proxyStep[parity] != stepNumber || c.sweepStep == stepNumber || c.narrowed) return;
+        c.sweepStep = stepNumber;
+        const std::uint32_t index = c.proxyAt[parity];
+        const Proxy& proxy = stepProxies[index];
+        boxes.push_back({proxy.minX, proxy.maxX, proxy.minY, proxy.maxY, index,
+                         proxy.body, proxy.mask, proxy.layer, proxy.trigger, proxy.isStatic});
+    };
+    for (std::uint32_t slot : order) addBox(slot);
+    for (size_t i = 0; i < proxyCount; ++i) addBox(stepProxies[i].collider);
+    // Ties in x may come in any order: the pairs found do not depend on it.
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        if (!(boxes[i].minX < boxes[i - 1].minX)) continue;
+        const SweepBox moving = boxes[i];
+        size_t j = i;
+        for (; j > 0 && moving.minX < boxes[j - 1].minX; --j) boxes[j] = boxes[j - 1];
+        boxes[j] = moving;
+    }
+    order.clear();
+    for (const SweepBox& box : boxes) order.push_back(stepProxies[box.proxy].collider);
+
+    for (auto& list : sweep) list.clear();
+    current.clear();
+    b2Transform identity;
+    identity.SetIdentity();
+    const std::uint32_t boxCount = static_cast<std::uint32_t>(boxes.size());
+    for (std::uint32_t index = 0; index < boxCount; ++index) {
+        const SweepBox& p = boxes[index];
+        std::uint32_t mask = p.mask;
+        while (mask) {
+            const int layer = std::countr_zero(mask);
+            mask &= mask - 1;
+            auto& open = sweep[static_cast<size_t>(layer)];
+            for (size_t k = 0; k < open.size();) {
+                const SweepBox& q = boxes[open[k]];
+                if (q.maxX < p.minX) {
+                    open[k] = open.back();
+                    open.pop_back();
+                    continue;
+                }
+                ++k;
+                if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
+                if (q.minY > p.maxY || p.minY > q.maxY) continue;
+                const Proxy& pp = stepProxies[p.proxy];
+                const Proxy& qp = stepProxies[q.proxy];
+                const WorldShape& ps = ShapeOf(pp);
+                const WorldShape& qs = ShapeOf(qp);
+                const int quick = QuickOverlap(ps, qs);
+                if (quick == 0) continue;
+                if (quick < 0 && !b2TestOverlap(ps.Shape(), 0, qs.Shape(), 0, identity, identity)) continue;
+                const std::uint32_t a = std::min(pp.collider, qp.collider);
+                const std::uint32_t b = std::max(pp.collider, qp.collider);
+                current.push_back({a, b, colliders[a].epoch, colliders[b].epoch});
+            }
+        }
+        sweep[static_cast<size_t>(p.layer)].push_back(index);
+    }
+}
+
+void PhysicsWorld::Impl::NarrowedPairs(size_t proxyCount) {
+    // 3b. Narrowed colliders against the colliders of the group they reach, and nothing else.
+    if (narrowedProxies.empty()) return;
+    std::vector<Proxy>& stepProxies = proxies[stepNumber & 1u];
+    IndexGroups(stepProxies, proxyCount);
+    for (std::uint32_t pi : narrowedProxies) {
+        const Proxy& p = stepProxies[pi];
+        for (std::uint32_t qi = FirstOfGroup(p.reach); qi != NoProxy; qi = stepProxies[qi].nextInGroup) {
+            const Proxy& q = stepProxies[qi];
+            if (q.narrowed) {
+                // Both narrowed: both must reach each other, and the pair is taken once.
+                if (q.reach != p.group || p.group == 0 || q.collider < p.collider) continue;
+            }
+            if (!MeetsInOrder(p, q)) continue;
+            const std::uint32_t a = std::min(p.collider, q.collider);
+            const std::uint32_t b = std::max(p.collider, q.collider);
+            current.push_back({a, b, colliders[a].epoch, colliders[b].epoch});
+        }
+    }
+}
+
+void PhysicsWorld::Impl::FindEntered() {
+    // 4. New overlaps: pairs not present in the last step with the same epochs, reported in
+    //    the order of their collider slots. A collider whose reach changed may meet colliders
+    //    that the last step left out; those already overlapping then are not new.
+    entered.clear();
+    for (const Pair& pair : current) {
+        if (IsKnown(pair)) continue;
+        if ((colliders[pair.a].reachChanged || colliders[pair.b].reachChanged) && OverlappedLastStep(pair))
+            continue;
+        entered.push_back(pair);
+    }
+    for (std::uint32_t slot : reachChangedColliders) colliders[slot].reachChanged = false;
+    reachChangedColliders.clear();
+    std::sort(entered.begin(), entered.end());
+    RebuildKnown(current);
+    std::swap(previous, current);
+}
+
+void PhysicsWorld::Impl::ReportEntered() {
+    // 5. Reports, after the search, each checked again just before it is delivered. The
+    //    list is moved out so handlers cannot disturb it.
+    std::vector<Pair> reports = std::move(entered);
+    entered.clear();
+    for (const Pair& pair : reports) {
+        Deliver(pair, true);
+        Deliver(pair, false);
+    }
+    reports.clear();
+    entered = std::move(reports);
+}
+
 void PhysicsWorld::Simulate(float step) {
     const std::shared_ptr<Impl> keep = _impl;
     Impl& w = *keep;
@@ -658,131 +1052,13 @@ void PhysicsWorld::Simulate(float step) {
         ~Guard() { flag = false; }
     } guard(w.simulating);
 
-    // 1. Poses: providers for placed bodies, integration for moving ones.
-    const size_t bodyCount = w.bodies.size();
-    for (size_t i = 0; i < bodyCount; ++i) {
-        Impl::Body& b = w.bodies[i];
-        if (!b.live || !b.active) continue;
-        if (b.type != BodyType::Dynamic && b.provider) {
-            // The provider may create or destroy bodies: do not hold the slot across the call.
-            const std::uint32_t generation = b.generation;
-            PoseProvider provider = std::move(b.provider);
-            b.provider = nullptr;
-            BodyPose pose = provider();
-            Impl::Body& after = w.bodies[i];
-            if (after.live && after.generation == generation) {
-                after.pose = pose;
-                if (!after.provider) after.provider = std::move(provider);
-            }
-            continue;
-        }
-        if (b.type == BodyType::Dynamic) {
-            b.velocity += gravity * (b.gravityScale * step);
-            b.velocity = b.velocity * (1.0f / (1.0f + step * std::max(b.linearDrag, 0.0f)));
-            b.angularVelocity *= 1.0f / (1.0f + step * std::max(b.angularDrag, 0.0f));
-        }
-        if (b.type != BodyType::Static) {
-            b.pose.position += b.velocity * step;
-            b.pose.rotation += b.angularVelocity * step;
-        }
-    }
-
-    // 2. World shapes of everything that takes part, one matrix per body.
-    // Proxies are reused from step to step (they are large), so the vector only grows.
-    size_t proxyCount = 0;
-    for (const Impl::Body& b : w.bodies) {
-        if (!b.live || !b.active || b.colliders.empty()) continue;
-        const Affine2D matrix = Impl::Matrix(b);
-        for (std::uint32_t slot : b.colliders) {
-            const Impl::Collider& c = w.colliders[slot];
-            if (!c.enabled) continue;
-            if (proxyCount == w.proxies.size()) w.proxies.emplace_back();
-            Impl::Proxy& proxy = w.proxies[proxyCount];
-            if (!Impl::Place(c, b, matrix, proxy.shape)) continue;
-            ++proxyCount;
-            proxy.collider = slot;
-            proxy.body = c.body;
-            proxy.layer = c.layer;
-            proxy.trigger = c.trigger;
-            proxy.isStatic = b.type == BodyType::Static;
-        }
-    }
-
-    // 3. Sort and sweep along x (the battlefield is long and thin), one open list per layer
-    //    so that a proxy only meets the layers its layer reaches. The sweep reads small
-    //    boxes kept apart from the large proxies; the shapes are read only when bounds meet.
-    w.boxes.resize(proxyCount);
-    for (std::uint32_t i = 0; i < proxyCount; ++i) {
-        const Impl::Proxy& proxy = w.proxies[i];
-        Impl::SweepBox& box = w.boxes[i];
-        box.minX = proxy.shape.minX;
-        box.maxX = proxy.shape.maxX;
-        box.minY = proxy.shape.minY;
-        box.maxY = proxy.shape.maxY;
-        box.proxy = i;
-        box.body = proxy.body;
-        box.mask = layers.Mask(proxy.layer);
-        box.layer = proxy.layer;
-        box.trigger = proxy.trigger;
-        box.isStatic = proxy.isStatic;
-    }
-    // Ties in x may come in any order: the pairs found do not depend on it.
-    std::sort(w.boxes.begin(), w.boxes.end(),
-              [](const Impl::SweepBox& l, const Impl::SweepBox& r) { return l.minX < r.minX; });
-    for (auto& list : w.sweep) list.clear();
-    w.current.clear();
-    b2Transform identity;
-    identity.SetIdentity();
-    for (std::uint32_t index = 0; index < proxyCount; ++index) {
-        const Impl::SweepBox& p = w.boxes[index];
-        std::uint32_t mask = p.mask;
-        while (mask) {
-            const int layer = std::countr_zero(mask);
-            mask &= mask - 1;
-            auto& open = w.sweep[static_cast<size_t>(layer)];
-            for (size_t k = 0; k < open.size();) {
-                const Impl::SweepBox& q = w.boxes[open[k]];
-                if (q.maxX < p.minX) {
-                    open[k] = open.back();
-                    open.pop_back();
-                    continue;
-                }
-                ++k;
-                if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
-                if (q.minY > p.maxY || p.minY > q.maxY) continue;
-                const Impl::Proxy& pp = w.proxies[p.proxy];
-                const Impl::Proxy& qp = w.proxies[q.proxy];
-                const int quick = QuickOverlap(pp.shape, qp.shape);
-                if (quick == 0) continue;
-                if (quick < 0 && !b2TestOverlap(pp.shape.Shape(), 0, qp.shape.Shape(), 0, identity, identity))
-                    continue;
-                const std::uint32_t a = std::min(pp.collider, qp.collider);
-                const std::uint32_t b = std::max(pp.collider, qp.collider);
-                w.current.push_back({a, b, w.colliders[a].epoch, w.colliders[b].epoch});
-            }
-        }
-        w.sweep[static_cast<size_t>(p.layer)].push_back(index);
-    }
-
-    // 4. New overlaps: pairs not present in the last step with the same epochs, reported in
-    //    the order of their collider slots.
-    w.entered.clear();
-    for (const Impl::Pair& pair : w.current)
-        if (!w.IsKnown(pair)) w.entered.push_back(pair);
-    std::sort(w.entered.begin(), w.entered.end());
-    w.RebuildKnown(w.current);
-    std::swap(w.previous, w.current);
-
-    // 5. Reports, after the search, each checked again just before it is delivered. The
-    //    list is moved out so handlers cannot disturb it.
-    std::vector<Impl::Pair> entered = std::move(w.entered);
-    w.entered.clear();
-    for (const Impl::Pair& pair : entered) {
-        w.Deliver(pair, true);
-        w.Deliver(pair, false);
-    }
-    entered.clear();
-    w.entered = std::move(entered);
+    ++w.stepNumber;
+    w.MoveBodies(step, gravity);
+    const size_t proxyCount = w.PlaceShapes(layers);
+    w.SweepPairs(proxyCount);
+    w.NarrowedPairs(proxyCount);
+    w.FindEntered();
+    w.ReportEntered();
 }
 
 size_t PhysicsWorld::BodyCount() const { return _impl->bodyCount; }

@@ -6,6 +6,10 @@
 //
 // Bodies and colliders are named by handles (index + generation); a stale handle is detected
 // and ignored. Owners hang their own handle on userData; the world never reads it.
+//
+// A step allocates nothing once its working storage has grown to the scene's size: the sweep
+// keeps its order from the last step, and colliders aimed at one owner's colliders (a hitbox
+// at its target) are tested against those alone instead of against the crowd.
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +73,8 @@ struct ColliderDef {
     int layer = PhysicsLayer::Default;
     bool enabled = true;
     std::uint64_t userData = 0;
+    // Colliders of one owner share a group; 0 is none (see PhysicsWorld::SetReach).
+    std::uint64_t group = 0;
 
     static ColliderDef Box(Vec2 size, Vec2 offset = {}, float angle = 0.0f);
     static ColliderDef Circle(float radius, Vec2 offset = {});
@@ -88,6 +94,17 @@ struct TriggerEvent {
 using TriggerHandler = std::function<void(const TriggerEvent&)>;
 // Answers a body's pose at the start of each step (kinematic and static bodies).
 using PoseProvider = std::function<BodyPose()>;
+
+// The same as a provider, implemented by the owner of the body: one virtual call a step and no
+// allocation. It must only read (no changes to the world) and must outlive its link: clear it
+// or destroy the body before it goes.
+class PoseSource {
+public:
+    virtual BodyPose CurrentPose() const = 0;
+
+protected:
+    ~PoseSource() = default;
+};
 
 struct Bounds {
     Vec2 min;
@@ -117,6 +134,8 @@ public:
     void SetRotation(BodyId body, float degrees);
     // Read at the start of each step for a static or kinematic body; none clears it.
     void SetPoseProvider(BodyId body, PoseProvider provider);
+    // Read at the start of each step instead of a provider; none clears it.
+    void SetPoseSource(BodyId body, const PoseSource* source);
     BodyType GetType(BodyId body) const;
     void SetType(BodyId body, BodyType type);
     Vec2 GetVelocity(BodyId body) const;
@@ -152,6 +171,18 @@ public:
     void SetUserData(ColliderId collider, std::uint64_t data);
     // Called for every overlap of this collider that begins in a step; none clears it.
     void SetTriggerHandler(ColliderId collider, TriggerHandler handler);
+
+    std::uint64_t GetGroup(ColliderId collider) const;
+    void SetGroup(ColliderId collider, std::uint64_t group);
+    // Narrows the collider to the colliders of one group (0: to none at all); the layers and the
+    // other rules still apply. A collider narrowed the other way must reach this one's group too.
+    // An overlap that was already there at the last step is not reported as new because of the
+    // change.
+    void SetReach(ColliderId collider, std::uint64_t group);
+    // Back to every collider its layer meets.
+    void ClearReach(ColliderId collider);
+    // The group it is narrowed to, none when it is not.
+    std::optional<std::uint64_t> GetReach(ColliderId collider) const;
 
     // The collider's point nearest to point at the body's current pose (point itself when
     // inside); none for a stale handle.

@@ -90,7 +90,11 @@ std::shared_ptr<AnimationEntry> SkeletonAnimator::NewEntry() {
     if (_spare.empty()) return std::make_shared<AnimationEntry>();
     std::shared_ptr<AnimationEntry> entry = std::move(_spare.back());
     _spare.pop_back();
+    // The name's storage is kept: the next name assigned to it does not allocate.
+    std::string name = std::move(entry->_name);
     *entry = AnimationEntry();
+    name.clear();
+    entry->_name = std::move(name);
     return entry;
 }
 
@@ -110,7 +114,7 @@ void SkeletonAnimator::Start(const std::shared_ptr<AnimationEntry>& entry) {
 
 std::shared_ptr<AnimationEntry> SkeletonAnimator::Play(std::string_view name, bool loop) {
     auto entry = NewEntry();
-    entry->_name = std::string(name);
+    entry->_name.assign(name);
     entry->_loop = loop;
     const SkeletonAnimation* animation = _data ? _data->FindAnimation(name) : nullptr;
     if (!animation) {
@@ -130,7 +134,7 @@ std::shared_ptr<AnimationEntry> SkeletonAnimator::AddAnimation(std::string_view 
         !_current || (!_advancing && !_current->_loop && _current->_completedLoops > 0 && _queue.empty());
     if (idle) return Play(name, loop);
     auto entry = NewEntry();
-    entry->_name = std::string(name);
+    entry->_name.assign(name);
     entry->_loop = loop;
     const SkeletonAnimation* animation = _data ? _data->FindAnimation(name) : nullptr;
     if (!animation) {
@@ -265,17 +269,13 @@ void SkeletonAnimator::UpdatePose() const {
     if (!_poseDirty || !_data) return;
     _poseDirty = false;
     const auto& bones = _data->Bones();
-    struct Local {
-        Vec2 position;
-        float rotation;
-        Vec2 scale;
-    };
-    std::vector<Local> local(bones.size());
+    std::vector<LocalPose>& local = _local;
+    local.resize(bones.size());
     for (size_t i = 0; i < bones.size(); ++i) local[i] = {bones[i].position, bones[i].rotation, bones[i].scale};
     if (_current && _current->_animation) {
         const float time = _current->_time;
         for (const BoneTimeline& timeline : _current->_animation->bones) {
-            Local& l = local[static_cast<size_t>(timeline.bone)];
+            LocalPose& l = local[static_cast<size_t>(timeline.bone)];
             if (!timeline.rotate.empty()) l.rotation += Sample(timeline.rotate, time);
             if (!timeline.translate.empty()) l.position += Sample(timeline.translate, time);
             if (!timeline.scale.empty()) {

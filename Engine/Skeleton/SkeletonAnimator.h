@@ -148,6 +148,12 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     mutable bool _poseDirty = true;
     mutable std::vector<Affine2D> _world;  // per bone, world space
+    struct LocalPose {
+        Vec2 position;
+        float rotation;
+        Vec2 scale;
+    };
+    mutable std::vector<LocalPose> _local;  // per bone, working storage of UpdatePose
 };
 
 }  // namespace Engine

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "Engine/Log.h"
@@ -28,6 +29,7 @@ struct SkeletonParser {
     }
 
     static std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+    static bool InRange(double v) { return std::isfinite(v) && std::abs(v) <= 1e9; }
 
     bool Object(const Json& parent, const char* key, const std::string& path, const Json*& out, bool required) {
         out = nullptr;
@@ -43,7 +45,7 @@ struct SkeletonParser {
         if (it == parent.end()) return true;  // keeps the default
         if (!it->is_number()) return Fail(path, "must be a number");
         const double v = it->get<double>();
-        if (!std::isfinite(v) || std::abs(v) > 1e9) return Fail(path, "must be a finite number");
+        if (!InRange(v)) return Fail(path, "must be a finite number");
         out = static_cast<float>(v);
         return true;
     }
@@ -59,8 +61,11 @@ struct SkeletonParser {
     bool Point(const Json& value, const std::string& path, Vec2& out) {
         if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
             return Fail(path, "must be [x, y]");
-        out = {value[0].get<float>(), value[1].get<float>()};
-        if (!std::isfinite(out.x) || !std::isfinite(out.y)) return Fail(path, "must be finite numbers");
+        const double x = value[0].get<double>();
+        const double y = value[1].get<double>();
+        // Checked as doubles: a double beyond float's range has no float to become.
+        if (!InRange(x) || !InRange(y)) return Fail(path, "must be finite numbers");
+        out = {static_cast<float>(x), static_cast<float>(y)};
         return true;
     }
 
@@ -278,7 +283,7 @@ struct SkeletonParser {
             const std::string at = field + "[" + std::to_string(i) + "]";
             if (!k.is_array() || k.size() != values + 1) return Fail(at, "must be [time" + std::string(values == 1 ? ", value]" : ", x, y]"));
             for (const Json& v : k)
-                if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(at, "must hold numbers");
+                if (!v.is_number() || !InRange(v.get<double>())) return Fail(at, "must hold numbers");
             const float time = k[0].get<float>();
             if (time < 0.0f || time > duration + 1e-4f) return Fail(at, "time is outside the animation's duration");
             if (i > 0 && time < last) return Fail(at, "times must not go back");
@@ -346,10 +351,58 @@ struct SkeletonParser {
     }
 
     bool Run(std::string_view text) {
-        Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-        if (root.is_discarded()) return Fail("(file)", "is not valid JSON");
+        Json root;
+        std::string refused;
+        try {
+            root = Json::parse(text.begin(), text.end(), Limits(refused));
+        } catch (const LimitExceeded&) {
+            return Fail("(file)", refused);
+        } catch (const Json::exception&) {
+            // Syntax, numbers beyond a double, bad UTF-8.
+            return Fail("(file)", "is not valid JSON");
+        }
         if (!root.is_object()) return Fail("(file)", "must hold an object");
-        return Palette(root) && Bones(root) && Attachments(root) && Slots(root) && Skins(root) && Animations(root);
+        try {
+            return Palette(root) && Bones(root) && Attachments(root) && Slots(root) && Skins(root) && Animations(root);
+        } catch (const Json::exception& e) {
+            return Fail("(file)", e.what());
+        }
+    }
+
+    // Skeletons are small; the limits keep the ordered form's linear lookups and the name
+    // searches cheap on a hostile file.
+    static constexpr int MaxNesting = 64;
+    static constexpr size_t MaxObjectKeys = 1024;
+    static constexpr size_t MaxListEntries = 4096;
+
+    struct LimitExceeded {};
+
+    static Json::parser_callback_t Limits(std::string& refused) {
+        struct Level {
+            bool list;
+            size_t count;
+        };
+        auto open = std::make_shared<std::vector<Level>>();
+        return [open, &refused](int, Json::parse_event_t event, Json&) {
+            using E = Json::parse_event_t;
+            auto refuse = [&refused](std::string why) {
+                refused = std::move(why);
+                throw LimitExceeded{};
+            };
+            const bool starts = event == E::object_start || event == E::array_start;
+            if ((starts || event == E::value) && !open->empty() && open->back().list &&
+                ++open->back().count > MaxListEntries)
+                refuse("has a list of more than " + std::to_string(MaxListEntries) + " entries");
+            if (event == E::key && ++open->back().count > MaxObjectKeys)
+                refuse("has an object of more than " + std::to_string(MaxObjectKeys) + " members");
+            if (starts) {
+                if (open->size() >= static_cast<size_t>(MaxNesting))
+                    refuse("is nested more than " + std::to_string(MaxNesting) + " deep");
+                open->push_back({event == E::array_start, 0});
+            }
+            if (event == E::object_end || event == E::array_end) open->pop_back();
+            return true;
+        };
     }
 };
 
@@ -393,17 +446,25 @@ const SkeletonAnimation* SkeletonData::FindAnimation(std::string_view name) cons
 namespace {
 // Parsed skeletons are immutable and shared: units spawned mid-battle reuse the one already in
 // memory instead of reading and parsing the file again. An entry is keyed by the file, and is
-// used only while the file's size and modification time are unchanged.
+// used only while the file's size and modification time are unchanged. A file that failed is
+// remembered the same way, so it is neither read nor logged again until it changes.
+// Entries hold their skeletons (a few kilobytes each): a kind whose last unit has gone is not
+// parsed again when the next one comes.
 struct SkeletonCacheEntry {
-    std::weak_ptr<const SkeletonData> data;
+    std::shared_ptr<const SkeletonData> data;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+    bool failed = false;
 };
 
 struct SkeletonCache {
     std::mutex mutex;
     std::map<std::string, SkeletonCacheEntry, std::less<>> entries;
+    std::set<std::string, std::less<>> missing;
 };
+
+// Ours are under 50 KB.
+constexpr std::uintmax_t MaxSkeletonBytes = 1u << 20;
 
 SkeletonCache& Cache() {
     static SkeletonCache cache;
@@ -417,13 +478,36 @@ bool FileStamp(const std::filesystem::path& file, std::uintmax_t& size, std::fil
     modified = std::filesystem::last_write_time(file, error);
     return !error;
 }
+
+std::optional<std::string> ReadBounded(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text(MaxSkeletonBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > MaxSkeletonBytes) {
+        error = "is larger than " + std::to_string(MaxSkeletonBytes) + " bytes; not read";
+        return std::nullopt;
+    }
+    return text;
+}
 }  // namespace
 
 std::shared_ptr<const SkeletonData> LoadSkeleton(const Resources& resources, const std::string& name) {
     const std::string path = "Skeletons/" + name;
     auto file = resources.Find(path, {".json"});
+    SkeletonCache& cache = Cache();
     if (!file) {
-        Log::Error("Skeleton: " + path + ".json is missing");
+        const std::string key = resources.Root().string() + "\n" + path;
+        bool known = false;
+        {
+            std::lock_guard lock(cache.mutex);
+            known = !cache.missing.insert(key).second;
+        }
+        if (!known) Log::Error("Skeleton: " + path + ".json is missing");
         return nullptr;
     }
     std::uintmax_t size = 0;
@@ -431,31 +515,34 @@ std::shared_ptr<const SkeletonData> LoadSkeleton(const Resources& resources, con
     const bool stamped = FileStamp(*file, size, modified);
     const std::string key = file->string() + "\n" + path;
     if (stamped) {
-        SkeletonCache& cache = Cache();
         std::lock_guard lock(cache.mutex);
+        cache.missing.erase(resources.Root().string() + "\n" + path);
         if (auto it = cache.entries.find(key); it != cache.entries.end()) {
-            if (it->second.size == size && it->second.modified == modified)
-                if (auto data = it->second.data.lock()) return data;
+            if (it->second.size == size && it->second.modified == modified) {
+                if (it->second.failed) return nullptr;
+                if (it->second.data) return it->second.data;
+            }
         }
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        Log::Error("Skeleton: " + path + ".json cannot be read");
+    auto remember = [&](std::shared_ptr<const SkeletonData> data) {
+        if (!stamped) return;
+        std::lock_guard lock(cache.mutex);
+        cache.entries[key] = SkeletonCacheEntry{data, size, modified, data == nullptr};
+    };
+    std::string error;
+    std::optional<std::string> text;
+    if (stamped && size > MaxSkeletonBytes)
+        error = "is " + std::to_string(size) + " bytes, above the limit of " + std::to_string(MaxSkeletonBytes) + "; not read";
+    else
+        text = ReadBounded(*file, error);
+    if (!text) {
+        Log::Error("Skeleton: " + path + ".json " + error);
+        remember(nullptr);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto data = SkeletonData::Parse(text.str(), path + ".json", &error);
-    if (!data) {
-        Log::Error("Skeleton: " + error);
-        return data;
-    }
-    if (stamped) {
-        SkeletonCache& cache = Cache();
-        std::lock_guard lock(cache.mutex);
-        cache.entries[key] = SkeletonCacheEntry{data, size, modified};
-    }
+    auto data = SkeletonData::Parse(*text, path + ".json", &error);
+    if (!data) Log::Error("Skeleton: " + error);
+    remember(data);
     return data;
 }
 

@@ -131,8 +131,8 @@ private:
     std::vector<SkeletonAnimation> _animations;
 };
 
-// Loads "Skeletons/<name>" from the resources; a missing or malformed file logs an error and
-// answers none.
+// Loads "Skeletons/<name>" from the resources; a missing, oversized or malformed file logs an
+// error once and answers none until the file changes.
 std::shared_ptr<const SkeletonData> LoadSkeleton(const Resources& resources, const std::string& name);
 
 }  // namespace Engine

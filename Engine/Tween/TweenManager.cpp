@@ -1,11 +1,14 @@
 #include "Engine/Tween/TweenManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Engine/InlineFunction.h"
 #include "Engine/Log.h"
 
 namespace Engine {
@@ -42,9 +45,11 @@ struct TweenPool {
         Ease ease = Ease::OutQuad;
         TweenOwner owner;
         std::function<void()> onComplete, onKill;
-        // A value tween: captures its start value, then applies (eased, linear) progress.
-        std::function<void()> startup;
-        std::function<void(float, float)> apply;
+        // A value tween: captures its start value (into `captured`), then applies (eased,
+        // linear) progress. Held inline, so that making a tween allocates nothing.
+        InlineFunction<void(), 64> startup;
+        InlineFunction<void(float, float), 96> apply;
+        std::array<float, 4> captured{};
         // A sequence.
         std::vector<Item> items;
         float lastInsert = 0;
@@ -327,45 +332,63 @@ bool ValidTarget(const Getter& getter, const Setter& setter, float duration) {
     return ValidDuration(duration);
 }
 
+// The start value of a value tween, kept in its node's `captured` floats.
 template <class T>
 struct Captured {
-    T from{};
+    static_assert(sizeof(T) <= sizeof(float) * 4 && std::is_trivially_copyable_v<T>);
+    float* slot;
+    T Get() const {
+        T value;
+        std::memcpy(&value, slot, sizeof(T));
+        return value;
+    }
+    void Set(const T& value) const { std::memcpy(slot, &value, sizeof(T)); }
 };
 
 }  // namespace
 
-Tween TweenManager::Make(bool sequence, float duration, std::function<void()> startup,
-                         std::function<void(float, float)> apply) {
+Tween TweenManager::Make(bool sequence, float duration) {
     const std::uint32_t index = _pool->Create(sequence);
     TweenPool::Node& n = *_pool->nodes[index];
     n.duration = duration;
-    n.startup = std::move(startup);
-    n.apply = std::move(apply);
     return Tween(_pool, index, n.generation);
 }
 
 Tween TweenManager::FloatTo(std::function<float()> getter, std::function<void(float)> setter, float to,
                             float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
-    auto state = std::make_shared<Captured<float>>();
-    return Make(false, duration, [state, getter] { state->from = getter(); },
-                [state, setter, to](float e, float) { setter(state->from + (to - state->from) * e); });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    const Captured<float> state{n.captured.data()};
+    n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
+    n.apply = [state, setter = std::move(setter), to](float e, float) {
+        setter(state.Get() + (to - state.Get()) * e);
+    };
+    return tween;
 }
 
 Tween TweenManager::Vec2To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 to,
                            float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
-    auto state = std::make_shared<Captured<Vec2>>();
-    return Make(false, duration, [state, getter] { state->from = getter(); },
-                [state, setter, to](float e, float) { setter(state->from + (to - state->from) * e); });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    const Captured<Vec2> state{n.captured.data()};
+    n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
+    n.apply = [state, setter = std::move(setter), to](float e, float) {
+        setter(state.Get() + (to - state.Get()) * e);
+    };
+    return tween;
 }
 
 Tween TweenManager::RgbaTo(std::function<Rgba()> getter, std::function<void(Rgba)> setter, Rgba to,
                            float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
-    auto state = std::make_shared<Captured<Rgba>>();
-    return Make(false, duration, [state, getter] { state->from = getter(); },
-                [state, setter, to](float e, float) { setter(Lerp(state->from, to, e)); });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    const Captured<Rgba> state{n.captured.data()};
+    n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
+    n.apply = [state, setter = std::move(setter), to](float e, float) { setter(Lerp(state.Get(), to, e)); };
+    return tween;
 }
 
 Tween TweenManager::Move(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 to,
@@ -386,11 +409,14 @@ Tween TweenManager::Rotate(std::function<float()> getter, std::function<void(flo
 Tween TweenManager::Fade(std::function<Rgba()> getter, std::function<void(Rgba)> setter, float alpha,
                          float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
-    auto state = std::make_shared<Captured<float>>();
-    return Make(false, duration, [state, getter] { state->from = getter().a; },
-                [state, getter, setter, alpha](float e, float) {
-                    setter(getter().WithAlpha(state->from + (alpha - state->from) * e));
-                });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    const Captured<float> state{n.captured.data()};
+    n.startup = [state, getter] { state.Set(getter().a); };
+    n.apply = [state, getter = std::move(getter), setter = std::move(setter), alpha](float e, float) {
+        setter(getter().WithAlpha(state.Get() + (alpha - state.Get()) * e));
+    };
+    return tween;
 }
 
 Tween TweenManager::Jump(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 to,
@@ -400,24 +426,30 @@ Tween TweenManager::Jump(std::function<Vec2()> getter, std::function<void(Vec2)>
         Log::Warning("Tween: a jump needs at least one hop; making one");
         jumps = 1;
     }
-    auto state = std::make_shared<Captured<Vec2>>();
-    return Make(false, duration, [state, getter] { state->from = getter(); },
-                [state, setter, to, height, jumps](float e, float linear) {
-                    // Each hop is a parabola over an equal share of the time: 0 at both ends.
-                    const float hops = linear * static_cast<float>(jumps);
-                    const float f = linear >= 1.0f ? 0.0f : hops - std::floor(hops);
-                    Vec2 p = state->from + (to - state->from) * e;
-                    p.y += height * 4.0f * f * (1.0f - f);
-                    setter(p);
-                });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    const Captured<Vec2> state{n.captured.data()};
+    n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
+    n.apply = [state, setter = std::move(setter), to, height, jumps](float e, float linear) {
+        // Each hop is a parabola over an equal share of the time: 0 at both ends.
+        const float hops = linear * static_cast<float>(jumps);
+        const float f = linear >= 1.0f ? 0.0f : hops - std::floor(hops);
+        Vec2 p = state.Get() + (to - state.Get()) * e;
+        p.y += height * 4.0f * f * (1.0f - f);
+        setter(p);
+    };
+    return tween;
 }
 
 Tween TweenManager::Number(float from, float to, float duration, std::function<void(float)> setter) {
     if (!ValidTarget(setter, setter, duration)) return {};
-    return Make(false, duration, nullptr, [setter, from, to](float e, float) { setter(from + (to - from) * e); });
+    Tween tween = Make(false, duration);
+    TweenPool::Node& n = *_pool->nodes[tween._index];
+    n.apply = [setter = std::move(setter), from, to](float e, float) { setter(from + (to - from) * e); };
+    return tween;
 }
 
-Tween TweenManager::Sequence() { return Make(true, 0.0f, nullptr, nullptr); }
+Tween TweenManager::Sequence() { return Make(true, 0.0f); }
 
 Tween TweenManager::DelayedCall(float delay, std::function<void()> callback) {
     if (!ValidDuration(delay)) return {};

@@ -127,8 +127,8 @@ public:
     size_t ActiveCount() const;
 
 private:
-    Tween Make(bool sequence, float duration, std::function<void()> startup,
-               std::function<void(float, float)> apply);
+    // A new tween; value tweens then set their node's start and apply steps.
+    Tween Make(bool sequence, float duration);
 
     std::shared_ptr<TweenPool> _pool;
 };

@@ -73,7 +73,10 @@ void Image::DrawPanel(ICanvas& canvas, const Rect& r, float scale, Color tint) {
         for (int i = 3; i >= 1; --i) {
             float grow = 6.0f * i * scale;
             Rect s{r.x - grow / 2, r.y - grow / 2 + 8 * scale, r.w + grow, r.h + grow};
-            canvas.FillRect(s, Color{0, 0, 0, static_cast<std::uint8_t>(tint.a * 0.12f)}, rad + grow / 2);
+            const Color shade{0, 0, 0, static_cast<std::uint8_t>(tint.a * 0.12f)};
+            // An opaque panel hides the shadow under it: only what shows around it is drawn.
+            if (tint.a == 255) canvas.FillRectAround(s, shade, rad + grow / 2, r, rad);
+            else canvas.FillRect(s, shade, rad + grow / 2);
         }
     }
     if (edge > 0) {

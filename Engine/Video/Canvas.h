@@ -54,9 +54,16 @@ public:
     // Rectangles, optionally with rounded corners of `radius`.
     virtual void FillRect(const Rect& rect, Color color, float radius = 0.0f) = 0;
     virtual void StrokeRect(const Rect& rect, Color color, float width, float radius = 0.0f) = 0;
-    // A stroke of `width` with round caps.
+    // FillRect less what lies inside `cover` (a rect rounded by `coverRadius`), for a shadow that
+    // an opaque panel drawn next hides in part: the hidden part need not be drawn.
+    virtual void FillRectAround(const Rect& rect, Color color, float radius, const Rect& cover, float coverRadius) {
+        (void)cover;
+        (void)coverRadius;
+        FillRect(rect, color, radius);
+    }
+    // A stroke of `width` with round caps (none on a stroke of two output pixels or less).
     virtual void Line(Vec2 from, Vec2 to, Color color, float width) = 0;
-    // Connected strokes with round joins and caps; `closed` joins the last point to the first.
+    // Connected strokes with round joins and caps (as Line); `closed` joins the last point to the first.
     virtual void Polyline(std::span<const Vec2> points, Color color, float width, bool closed = false) = 0;
     virtual void FillCircle(Vec2 center, float radius, Color color) = 0;
     virtual void StrokeCircle(Vec2 center, float radius, Color color, float width) = 0;
@@ -82,6 +89,18 @@ public:
     }
     // Limits drawing to a rect until called with none (scroll views).
     virtual void SetClip(const std::optional<Rect>& clip) { (void)clip; }
+
+    // A kept picture, for drawing that rarely changes (a battle's backdrop): what is drawn
+    // between BeginKept and EndKept goes into a picture of the whole screen kept under `key`, and
+    // EndKept shows it. While the canvas still keeps a picture under `key`, BeginKept answers
+    // false and the caller draws nothing before EndKept. `key` stands for everything the drawing
+    // depends on; the picture starts black and opaque, and is shown opaque over what was drawn
+    // before. A canvas that keeps nothing answers true every time and draws straight through.
+    virtual bool BeginKept(std::uint64_t key) {
+        (void)key;
+        return true;
+    }
+    virtual void EndKept() {}
 };
 
 // An orthographic 2D camera: maps world units (y up) to reference pixels (y down).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -15,6 +16,10 @@ namespace Engine {
 namespace {
 
 constexpr size_t MaxCachedTexts = 512;
+// Output pixels up to which a stroke gets no round caps or joins: they would add nothing seen.
+constexpr float ThinPixels = 2.0f;
+// How far (output pixels) a round cap's polygon may fall inside its circle.
+constexpr float CapError = 0.35f;
 
 SDL_Color ToSdl(Color c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -35,13 +40,13 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     return !(neg && pos);
 }
 
-// Ear clipping for a simple polygon; answers triangle indices.
-std::vector<int> Triangulate(std::span<const Vec2> pts) {
-    std::vector<int> out;
+// Ear clipping for a simple polygon: triangle indices into `out`, `ring` as scratch.
+void Triangulate(std::span<const Vec2> pts, std::vector<int>& out, std::vector<int>& ring) {
+    out.clear();
     int n = static_cast<int>(pts.size());
-    if (n < 3) return out;
-    std::vector<int> ring(n);
-    for (int i = 0; i < n; ++i) ring[i] = i;
+    if (n < 3) return;
+    ring.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) ring[static_cast<size_t>(i)] = i;
     if (SignedArea(pts) < 0) std::reverse(ring.begin(), ring.end());
     int guard = 0;
     while (ring.size() > 3 && guard++ < n * n) {
@@ -65,12 +70,11 @@ std::vector<int> Triangulate(std::span<const Vec2> pts) {
         if (!clipped) break;  // not simple; draw what we have
     }
     if (ring.size() == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
-    return out;
 }
 
-std::vector<Vec2> RoundedOutline(const Rect& r, float radius, int segmentsPerCorner) {
+void RoundedOutline(const Rect& r, float radius, int segmentsPerCorner, std::vector<Vec2>& pts) {
     radius = std::min({radius, r.w / 2, r.h / 2});
-    std::vector<Vec2> pts;
+    pts.clear();
     const Vec2 centers[4] = {{r.x + r.w - radius, r.y + radius},
                              {r.x + radius, r.y + radius},
                              {r.x + radius, r.y + r.h - radius},
@@ -83,35 +87,31 @@ std::vector<Vec2> RoundedOutline(const Rect& r, float radius, int segmentsPerCor
             pts.push_back({centers[corner].x + std::cos(t) * radius, centers[corner].y + std::sin(t) * radius});
         }
     }
-    return pts;
 }
+
+// The first output pixel whose centre lies at or past `edge` (a ceiling without the library
+// call, which this runs for every row of every shape).
+int PixelFrom(float edge) {
+    const float v = edge - 0.5f;
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) < v ? i + 1 : i;
+}
+
+// Where an edge crosses row centre `y`, always worked out from its upper end (then its left one),
+// so that shapes sharing the edge split the row exactly.
+struct Edge {
+    Vec2 top, bottom;
+    float slope;
+    Edge(Vec2 p, Vec2 q) {
+        if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
+        top = p;
+        bottom = q;
+        slope = q.y > p.y ? (q.x - p.x) / (q.y - p.y) : 0.0f;
+    }
+    float At(float y) const { return top.x + slope * (y - top.y); }
+};
 
 }  // namespace
-
-std::optional<Color> Color::Parse(std::string_view hex) {
-    if (hex.empty() || hex.front() != '#' || (hex.size() != 7 && hex.size() != 9)) return std::nullopt;
-    auto digit = [](char ch) -> int {
-        if (ch >= '0' && ch <= '9') return ch - '0';
-        if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-        if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-        return -1;
-    };
-    std::uint8_t bytes[4] = {0, 0, 0, 255};
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        int hi = digit(hex[i + 1]), lo = i + 2 < hex.size() ? digit(hex[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return std::nullopt;
-        bytes[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
-}
-
-Color Color::Hex(std::string_view hex) { return Parse(hex).value_or(Color{255, 0, 255, 255}); }
-
-Color Color::Faded(float factor) const {
-    Color c = *this;
-    c.a = static_cast<std::uint8_t>(std::clamp(a * factor, 0.0f, 255.0f));
-    return c;
-}
 
 std::filesystem::path FontsDirectory() {
     if (const char* env = std::getenv("TOLVAR_FONTS_DIR"); env && *env) return env;
@@ -132,6 +132,7 @@ SdlVideo::SdlVideo(Resources resources, int width, int height)
 SdlVideo::~SdlVideo() { ReleaseRenderer(); }
 
 void SdlVideo::ReleaseRenderer() {
+    DestroyKept();
     for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
     _texts.clear();
     _textAges.clear();
@@ -151,6 +152,9 @@ bool SdlVideo::Attach(SDL_Renderer* renderer) {
     if (!_renderer) return false;
     SDL_RenderSetLogicalSize(_renderer, static_cast<int>(ReferenceWidth), static_cast<int>(ReferenceHeight));
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _blending = true;
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
 }
 
@@ -164,59 +168,268 @@ int SdlVideo::Segments(float radius) const {
     return std::clamp(static_cast<int>(radius * Scale() * 0.6f) + 10, 10, 128);
 }
 
-void SdlVideo::BeginFrame() { Clear({0, 0, 0, 255}); }
+bool SdlVideo::Thin(float width) const { return width * Scale() <= ThinPixels; }
+
+void SdlVideo::BeginFrame() {
+    LeaveKept();
+    _stats = {};
+    Clear({0, 0, 0, 255});
+}
 
 void SdlVideo::Clear(Color color) {
+    Flush();
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(_renderer);
 }
 
-void SdlVideo::Triangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>* indices) {
-    if (vertices.empty()) return;
-    SDL_RenderGeometry(_renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       indices ? indices->data() : nullptr, indices ? static_cast<int>(indices->size()) : 0);
+void SdlVideo::SetBlending(bool blend) {
+    if (blend == _blending) return;
+    _blending = blend;
+    SDL_SetRenderDrawBlendMode(_renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
-void SdlVideo::Disc(Vec2 center, float radius, Color color) {
+void SdlVideo::Flush() {
+    if (_indices.empty()) return;
+    // Opaque triangles skip SDL's blending, which renders each through a surface of its own.
+    SetBlending(_batchBlended);
+    _stats.triangles += static_cast<int>(_indices.size() / 3);
+    if (_software) {
+        FillSpans();
+    } else {
+        SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+        ++_stats.geometryCalls;
+    }
+    _vertices.clear();
+    _indices.clear();
+    _shapes.clear();
+}
+
+void SdlVideo::AddPolygonSpans(const Vec2* points, int count, int maxX, int maxY) {
+    float low = points[0].y, high = points[0].y;
+    for (int i = 1; i < count; ++i) low = std::min(low, points[i].y), high = std::max(high, points[i].y);
+    const int first = std::max(0, PixelFrom(low)), last = std::min(maxY, PixelFrom(high));
+    if (last <= first) return;
+    const size_t rows = static_cast<size_t>(last - first);
+    _left.assign(rows, std::numeric_limits<float>::max());
+    _right.assign(rows, std::numeric_limits<float>::lowest());
+    for (int i = 0; i < count; ++i) {
+        const Edge edge(points[i], points[(i + 1) % count]);
+        const int y0 = std::max(first, PixelFrom(edge.top.y)), y1 = std::min(last, PixelFrom(edge.bottom.y));
+        for (int y = y0; y < y1; ++y) {
+            const float x = edge.At(static_cast<float>(y) + 0.5f);
+            float& l = _left[static_cast<size_t>(y - first)];
+            float& r = _right[static_cast<size_t>(y - first)];
+            l = std::min(l, x);
+            r = std::max(r, x);
+        }
+    }
+    for (size_t row = 0; row < rows; ++row) {
+        const int x0 = std::max(0, PixelFrom(_left[row])), x1 = std::min(maxX, PixelFrom(_right[row]));
+        if (x1 > x0) _spans.push_back({first + static_cast<int>(row), x0, x1});
+    }
+}
+
+void SdlVideo::FillSpans() {
+    const float s = Scale();
+    const int maxX = static_cast<int>(std::ceil(ReferenceWidth * s)), maxY = static_cast<int>(std::ceil(ReferenceHeight * s));
+    auto at = [&](int index) {
+        const SDL_FPoint& p = _vertices[static_cast<size_t>(index)].position;
+        return Vec2{p.x * s, p.y * s};
+    };
+    for (size_t i = 0; i < _shapes.size();) {
+        // One call per run of shapes of one colour.
+        const SDL_Color c = _vertices[static_cast<size_t>(_shapes[i].firstVertex)].color;
+        auto same = [&c](const SDL_Color& o) { return o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a; };
+        _spans.clear();
+        for (; i < _shapes.size() && same(_vertices[static_cast<size_t>(_shapes[i].firstVertex)].color); ++i) {
+            const Shape& shape = _shapes[i];
+            if (shape.convex) {
+                _corners.clear();
+                for (int v = 0; v < shape.vertexCount; ++v) _corners.push_back(at(shape.firstVertex + v));
+                AddPolygonSpans(_corners.data(), shape.vertexCount, maxX, maxY);
+                continue;
+            }
+            for (int k = shape.firstIndex; k + 2 < shape.firstIndex + shape.indexCount; k += 3) {
+                const Vec2 triangle[] = {at(_indices[static_cast<size_t>(k)]), at(_indices[static_cast<size_t>(k + 1)]),
+                                         at(_indices[static_cast<size_t>(k + 2)])};
+                AddPolygonSpans(triangle, 3, maxX, maxY);
+            }
+        }
+        if (_spans.empty()) continue;
+        // Rows in order (counted into place), then each row's spans by x; a run of one shape
+        // comes in order already.
+        int top = _spans[0].y, bottom = _spans[0].y;
+        bool ordered = true;
+        for (size_t k = 1; k < _spans.size(); ++k) ordered = ordered && _spans[k - 1].y < _spans[k].y;
+        for (const Span& span : _spans) top = std::min(top, span.y), bottom = std::max(bottom, span.y);
+        if (ordered) {
+            for (const Span& span : _spans) AddRow(span.x0, span.x1, span.y);
+            FlushRows({c.r, c.g, c.b, c.a});
+            continue;
+        }
+        _rowStarts.assign(static_cast<size_t>(bottom - top + 2), 0);
+        for (const Span& span : _spans) ++_rowStarts[static_cast<size_t>(span.y - top + 1)];
+        for (size_t r = 1; r < _rowStarts.size(); ++r) _rowStarts[r] += _rowStarts[r - 1];
+        _sorted.resize(_spans.size());
+        for (const Span& span : _spans) _sorted[static_cast<size_t>(_rowStarts[static_cast<size_t>(span.y - top)]++)] = span;
+        for (size_t k = 1; k < _sorted.size(); ++k)
+            for (size_t m = k; m > 0 && _sorted[m - 1].y == _sorted[m].y && _sorted[m - 1].x0 > _sorted[m].x0; --m)
+                std::swap(_sorted[m - 1], _sorted[m]);
+        // Touching spans join; overlapping ones join only when opaque, as a translucent colour
+        // laid twice shows twice.
+        const bool opaque = c.a == 255;
+        size_t kept = 0;
+        for (const Span& span : _sorted) {
+            if (kept > 0) {
+                Span& back = _sorted[kept - 1];
+                if (back.y == span.y && (span.x0 == back.x1 || (opaque && span.x0 < back.x1))) {
+                    back.x1 = std::max(back.x1, span.x1);
+                    continue;
+                }
+            }
+            _sorted[kept++] = span;
+        }
+        for (size_t k = 0; k < kept; ++k) AddRow(_sorted[k].x0, _sorted[k].x1, _sorted[k].y);
+        FlushRows({c.r, c.g, c.b, c.a});
+    }
+}
+
+void SdlVideo::EndShape(int firstVertex, int firstIndex, bool convex, int ringFrom) {
+    const int vertices = static_cast<int>(_vertices.size());
+    const int indices = static_cast<int>(_indices.size());
+    if (indices == firstIndex) return;
+    if (convex) _shapes.push_back({ringFrom, vertices - ringFrom, firstIndex, indices - firstIndex, true});
+    else _shapes.push_back({firstVertex, vertices - firstVertex, firstIndex, indices - firstIndex, false});
+}
+
+bool SdlVideo::StartShape(Color color) {
+    if (color.a == 0) return false;
+    const bool blended = color.a < 255;
+    if (blended != _batchBlended && !_indices.empty()) Flush();
+    _batchBlended = blended;
+    return true;
+}
+
+int SdlVideo::AddVertex(Vec2 p, Color color) {
+    _vertices.push_back(Vertex(p, color));
+    return static_cast<int>(_vertices.size()) - 1;
+}
+
+void SdlVideo::AddTriangle(int a, int b, int c) { _indices.insert(_indices.end(), {a, b, c}); }
+
+void SdlVideo::AddDisc(Vec2 center, float radius, Color color) {
     if (radius <= 0) return;
     int n = Segments(radius);
-    _vertices.clear();
+    const int firstIndex = static_cast<int>(_indices.size());
+    const int c = AddVertex(center, color);
     for (int i = 0; i < n; ++i) {
-        float t0 = 2 * std::numbers::pi_v<float> * i / n, t1 = 2 * std::numbers::pi_v<float> * (i + 1) / n;
-        _vertices.push_back(Vertex(center, color));
-        _vertices.push_back(Vertex({center.x + std::cos(t0) * radius, center.y + std::sin(t0) * radius}, color));
-        _vertices.push_back(Vertex({center.x + std::cos(t1) * radius, center.y + std::sin(t1) * radius}, color));
+        float t = 2 * std::numbers::pi_v<float> * i / n;
+        AddVertex({center.x + std::cos(t) * radius, center.y + std::sin(t) * radius}, color);
     }
-    Triangles(_vertices);
+    for (int i = 0; i < n; ++i) AddTriangle(c, c + 1 + i, c + 1 + (i + 1) % n);
+    EndShape(c, firstIndex, true, c + 1);  // the ring alone outlines it
 }
 
-void SdlVideo::Segment(Vec2 a, Vec2 b, Color color, float width) {
+void SdlVideo::AddSegment(Vec2 a, Vec2 b, Color color, float width) {
     Vec2 d = b - a;
     float len = d.Length();
     if (len <= 0) return;
     Vec2 n = Vec2{-d.y, d.x} * (width / 2 / len);
-    _vertices.clear();
-    for (Vec2 p : {a + n, a - n, b - n, a + n, b - n, b + n}) _vertices.push_back(Vertex(p, color));
-    Triangles(_vertices);
+    const int firstIndex = static_cast<int>(_indices.size());
+    const int first = AddVertex(a + n, color);
+    AddVertex(a - n, color);
+    AddVertex(b - n, color);
+    AddVertex(b + n, color);
+    AddTriangle(first, first + 1, first + 2);
+    AddTriangle(first, first + 2, first + 3);
+    EndShape(first, firstIndex, true, first);
+}
+
+void SdlVideo::AddRow(int x0, int x1, int y) {
+    if (x1 <= x0) return;
+    // SDL scales a rect and truncates it: a quarter pixel past each integer edge survives that.
+    const float s = Scale();
+    _rows.push_back({(static_cast<float>(x0) + 0.25f) / s, (static_cast<float>(y) + 0.25f) / s,
+                     (static_cast<float>(x1 - x0) + 0.25f) / s, 1.25f / s});
+}
+
+void SdlVideo::FlushRows(Color color) {
+    if (_rows.empty()) return;
+    SetBlending(color.a < 255);
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectsF(_renderer, _rows.data(), static_cast<int>(_rows.size()));
+    ++_stats.rectCalls;
+    _stats.rects += static_cast<int>(_rows.size());
+    _rows.clear();
 }
 
 void SdlVideo::FillRect(const Rect& rect, Color color, float radius) {
-    if (rect.w <= 0 || rect.h <= 0) return;
+    if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
+    Flush();
     if (radius <= 0) {
+        SetBlending(color.a < 255);
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
         SDL_RenderFillRectF(_renderer, &r);
+        ++_stats.rectCalls;
         return;
     }
-    auto outline = RoundedOutline(rect, radius, std::max(3, Segments(radius) / 4));
-    _vertices.clear();
-    Vec2 c = rect.Center();
-    for (size_t i = 0; i < outline.size(); ++i) {
-        _vertices.push_back(Vertex(c, color));
-        _vertices.push_back(Vertex(outline[i], color));
-        _vertices.push_back(Vertex(outline[(i + 1) % outline.size()], color));
+    RoundedRect(rect, color, radius, nullptr, 0.0f);
+}
+
+void SdlVideo::FillRectAround(const Rect& rect, Color color, float radius, const Rect& cover, float coverRadius) {
+    if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
+    Flush();
+    RoundedRect(rect, color, std::max(0.0f, radius), &cover, std::max(0.0f, coverRadius));
+}
+
+bool SdlVideo::RoundedRow(const Rect& rect, float radius, float scale, int y, int& x0, int& x1) {
+    const float left = rect.x * scale, right = (rect.x + rect.w) * scale;
+    const float top = rect.y * scale, bottom = (rect.y + rect.h) * scale;
+    const float r = std::min({radius * scale, (right - left) / 2, (bottom - top) / 2});
+    const float cy = static_cast<float>(y) + 0.5f;
+    if (cy < top || cy >= bottom) return false;
+    const float dy = cy < top + r ? top + r - cy : cy > bottom - r ? cy - (bottom - r) : 0.0f;
+    const float inset = dy > 0 ? r - std::sqrt(std::max(0.0f, r * r - dy * dy)) : 0.0f;
+    x0 = PixelFrom(left + inset);
+    x1 = PixelFrom(right - inset);
+    return x1 > x0;
+}
+
+void SdlVideo::RoundedRect(const Rect& rect, Color color, float radius, const Rect* cover, float coverRadius) {
+    // Rows of output pixels whose centres fall inside the shape, never a pixel twice (translucent
+    // panels); rows alike (the straight middle) go as one rect.
+    const float s = Scale();
+    const int top = PixelFrom(rect.y * s), bottom = PixelFrom((rect.y + rect.h) * s);
+    int runStart = top, runX0 = 0, runX1 = 0;
+    auto flushRun = [&](int end) {
+        if (end <= runStart || runX1 <= runX0) return;
+        _rows.push_back({(static_cast<float>(runX0) + 0.25f) / s, (static_cast<float>(runStart) + 0.25f) / s,
+                         (static_cast<float>(runX1 - runX0) + 0.25f) / s,
+                         (static_cast<float>(end - runStart) + 0.25f) / s});
+    };
+    for (int y = top; y < bottom; ++y) {
+        int x0 = 0, x1 = 0;
+        if (!RoundedRow(rect, radius, s, y, x0, x1)) x0 = x1 = 0;
+        int c0 = 0, c1 = 0;
+        if (cover && RoundedRow(*cover, coverRadius, s, y, c0, c1) && c0 < x1 && c1 > x0) {
+            // Up to two pieces beside the cover; each row as it comes.
+            flushRun(y);
+            runStart = y + 1;
+            runX0 = runX1 = 0;
+            AddRow(x0, std::min(x1, c0), y);
+            AddRow(std::max(x0, c1), x1, y);
+            continue;
+        }
+        if (x0 == runX0 && x1 == runX1) continue;
+        flushRun(y);
+        runStart = y;
+        runX0 = x0;
+        runX1 = x1;
     }
-    Triangles(_vertices);
+    flushRun(bottom);
+    FlushRows(color);
 }
 
 void SdlVideo::StrokeRect(const Rect& rect, Color color, float width, float radius) {
@@ -230,42 +443,195 @@ void SdlVideo::StrokeRect(const Rect& rect, Color color, float width, float radi
         return;
     }
     Rect inner{rect.x + width / 2, rect.y + width / 2, rect.w - width, rect.h - width};
-    auto outline = RoundedOutline(inner, std::max(0.0f, radius - width / 2), std::max(3, Segments(radius) / 4));
-    Polyline(outline, color, width, true);
+    RoundedOutline(inner, std::max(0.0f, radius - width / 2), std::max(3, Segments(radius) / 4), _outline);
+    Polyline(_outline, color, width, true);
+}
+
+int SdlVideo::CapSegments(float radius) const {
+    // As many sides as keep the polygon within a third of an output pixel of the circle.
+    // acos(1 - e / r) is close to sqrt(2 e / r) for the small errors allowed.
+    const float pixels = radius * Scale();
+    const int n = static_cast<int>(std::numbers::pi_v<float> * std::sqrt(std::max(0.0f, pixels) / (2 * CapError))) + 1;
+    return std::clamp(n, 6, Segments(radius));
+}
+
+void SdlVideo::AddFan(Vec2 center, Vec2 from, float sweep, Color color) {
+    // `from` turned about `center` by `sweep` radians, in steps no longer than a cap's side.
+    const float radius = from.Length();
+    const float side = 2 * std::numbers::pi_v<float> / static_cast<float>(CapSegments(radius));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / side)));
+    const float step = sweep / static_cast<float>(steps), c = std::cos(step), sn = std::sin(step);
+    const int firstIndex = static_cast<int>(_indices.size());
+    const int hub = AddVertex(center, color);
+    Vec2 arm = from;
+    AddVertex(center + arm, color);
+    for (int i = 1; i <= steps; ++i) {
+        arm = {arm.x * c - arm.y * sn, arm.x * sn + arm.y * c};
+        AddVertex(center + arm, color);
+        AddTriangle(hub, hub + i, hub + i + 1);
+    }
+    EndShape(hub, firstIndex, true, hub);  // no wider than a half turn: convex
+}
+
+void SdlVideo::AddCap(Vec2 end, Vec2 outward, float width, Color color) {
+    const float len = outward.Length();
+    if (len <= 0) return;
+    const Vec2 n = Vec2{-outward.y, outward.x} * (width / 2 / len);
+    AddFan(end, n, -std::numbers::pi_v<float>, color);
+}
+
+void SdlVideo::AddJoin(Vec2 before, Vec2 at, Vec2 after, float width, Color color) {
+    const Vec2 d1 = at - before, d2 = after - at;
+    const float l1 = d1.Length(), l2 = d2.Length();
+    if (l1 <= 0 || l2 <= 0) {
+        AddDisc(at, width / 2, color);
+        return;
+    }
+    const float cross = d1.x * d2.y - d1.y * d2.x, dot = d1.x * d2.x + d1.y * d2.y;
+    if (dot < 0) {
+        AddDisc(at, width / 2, color);  // a sharp turn: the whole round end shows
+        return;
+    }
+    const float turn = std::atan2(std::abs(cross), dot);
+    // The segments' quads leave a wedge open on the outer side of the turn; a wedge narrower
+    // than half an output pixel is not seen.
+    if (width * Scale() * std::sin(turn / 2) < 0.5f) return;
+    const float side = cross > 0 ? 1.0f : -1.0f;
+    const Vec2 outer = Vec2{d1.y, -d1.x} * (side * width / 2 / l1);
+    AddFan(at, outer, side * turn, color);
 }
 
 void SdlVideo::Line(Vec2 from, Vec2 to, Color color, float width) {
-    Segment(from, to, color, width);
-    Disc(from, width / 2, color);
-    Disc(to, width / 2, color);
+    if (!StartShape(color)) return;
+    AddSegment(from, to, color, width);
+    if (Thin(width)) return;
+    if (color.a < 255 || from == to) {
+        // Whole discs, as translucent strokes always showed them.
+        AddDisc(from, width / 2, color);
+        AddDisc(to, width / 2, color);
+        return;
+    }
+    // Opaque: only the halves of the caps outside the stroke's quad can show.
+    AddCap(from, from - to, width, color);
+    AddCap(to, to - from, width, color);
 }
 
 void SdlVideo::Polyline(std::span<const Vec2> points, Color color, float width, bool closed) {
-    if (points.empty()) return;
-    for (size_t i = 0; i + 1 < points.size(); ++i) Segment(points[i], points[i + 1], color, width);
-    if (closed && points.size() > 2) Segment(points.back(), points.front(), color, width);
-    for (Vec2 p : points) Disc(p, width / 2, color);
+    if (points.empty() || !StartShape(color)) return;
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n; ++i) AddSegment(points[i], points[i + 1], color, width);
+    if (closed && n > 2) AddSegment(points.back(), points.front(), color, width);
+    if (Thin(width)) return;
+    if (color.a < 255 || n < 2) {
+        for (Vec2 p : points) AddDisc(p, width / 2, color);
+        return;
+    }
+    // Opaque: caps on the open ends and only the outer wedge of each joint.
+    for (size_t i = 0; i < n; ++i) {
+        const bool first = i == 0, last = i + 1 == n;
+        if ((first || last) && !(closed && n > 2)) {
+            const Vec2 next = first ? points[1] : points[n - 2];
+            if (next == points[i]) AddDisc(points[i], width / 2, color);
+            else AddCap(points[i], points[i] - next, width, color);
+            continue;
+        }
+        AddJoin(points[(i + n - 1) % n], points[i], points[(i + 1) % n], width, color);
+    }
 }
 
-void SdlVideo::FillCircle(Vec2 center, float radius, Color color) { Disc(center, radius, color); }
+void SdlVideo::FillCircle(Vec2 center, float radius, Color color) {
+    if (!StartShape(color)) return;
+    AddDisc(center, radius, color);
+}
 
 void SdlVideo::StrokeCircle(Vec2 center, float radius, Color color, float width) {
+    if (!StartShape(color)) return;
     int n = Segments(radius);
-    std::vector<Vec2> pts;
-    for (int i = 0; i < n; ++i) {
-        float t = 2 * std::numbers::pi_v<float> * i / n;
-        pts.push_back({center.x + std::cos(t) * radius, center.y + std::sin(t) * radius});
-    }
+    auto at = [&](int i) {
+        float t = 2 * std::numbers::pi_v<float> * static_cast<float>(i % n) / static_cast<float>(n);
+        return Vec2{center.x + std::cos(t) * radius, center.y + std::sin(t) * radius};
+    };
     // Plain segments, no round joins: a circle has no corners to round.
-    for (int i = 0; i < n; ++i) Segment(pts[i], pts[(i + 1) % n], color, width);
+    for (int i = 0; i < n; ++i) AddSegment(at(i), at(i + 1), color, width);
 }
 
 void SdlVideo::FillPolygon(std::span<const Vec2> points, Color color) {
-    auto indices = Triangulate(points);
-    if (indices.empty()) return;
-    _vertices.clear();
-    for (Vec2 p : points) _vertices.push_back(Vertex(p, color));
-    Triangles(_vertices, &indices);
+    if (!StartShape(color)) return;
+    Triangulate(points, _triangles, _ring);
+    if (_triangles.empty()) return;
+    const int first = static_cast<int>(_vertices.size());
+    const int firstIndex = static_cast<int>(_indices.size());
+    for (Vec2 p : points) AddVertex(p, color);
+    for (size_t i = 0; i + 2 < _triangles.size(); i += 3)
+        AddTriangle(first + _triangles[i], first + _triangles[i + 1], first + _triangles[i + 2]);
+    EndShape(first, firstIndex, false, first);
+}
+
+// --- kept pictures -----------------------------------------------------------------------
+
+bool SdlVideo::BeginKept(std::uint64_t key) {
+    Flush();
+    if (_inKept) return true;  // nested: drawn straight into the picture being made
+    _inKept = true;
+    _showKept = nullptr;
+    const float s = Scale();
+    const int w = std::max(1, static_cast<int>(std::lround(ReferenceWidth * s)));
+    const int h = std::max(1, static_cast<int>(std::lround(ReferenceHeight * s)));
+    for (KeptPicture& kept : _kept)
+        if (kept.texture && kept.key == key && kept.w == w && kept.h == h) {
+            kept.used = ++_keptClock;
+            _showKept = &kept;
+            return false;
+        }
+    KeptPicture& kept = _kept[0].used <= _kept[1].used ? _kept[0] : _kept[1];
+    if (!kept.texture || kept.w != w || kept.h != h) {
+        if (kept.texture) SDL_DestroyTexture(kept.texture);
+        kept = {};
+        kept.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!kept.texture) return true;  // drawn straight to the output instead
+        SDL_SetTextureBlendMode(kept.texture, SDL_BLENDMODE_NONE);
+        kept.w = w;
+        kept.h = h;
+    }
+    if (SDL_SetRenderTarget(_renderer, kept.texture) != 0) return true;
+    // A target starts unscaled: the reference scaling again, from the picture's corner.
+    SDL_RenderSetScale(_renderer, s, s);
+    kept.key = key;
+    kept.used = ++_keptClock;
+    _drawingKept = &kept;
+    _showKept = &kept;
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    return true;
+}
+
+void SdlVideo::LeaveKept() {
+    Flush();
+    if (_drawingKept) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SetClip(_clip);
+        _drawingKept = nullptr;
+    }
+    _inKept = false;
+}
+
+void SdlVideo::EndKept() {
+    if (!_inKept) return;
+    LeaveKept();
+    if (KeptPicture* shown = std::exchange(_showKept, nullptr)) {
+        SDL_FRect dest{0, 0, ReferenceWidth, ReferenceHeight};
+        SDL_RenderCopyF(_renderer, shown->texture, nullptr, &dest);
+        ++_stats.rectCalls;
+    }
+}
+
+void SdlVideo::DestroyKept() {
+    for (KeptPicture& kept : _kept) {
+        if (kept.texture) SDL_DestroyTexture(kept.texture);
+        kept = {};
+    }
+    _drawingKept = _showKept = nullptr;
+    _inKept = false;
 }
 
 // --- text --------------------------------------------------------------------------------
@@ -323,6 +689,7 @@ Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) 
     int pixels = std::max(1, static_cast<int>(std::lround(style.size * scale)));
     const CachedText* t = RenderText(text, style.font, pixels);
     if (!t) return {};
+    Flush();
     Vec2 size{t->w / scale, t->h / scale};
     float x = anchor.x - (style.align == HAlign::Center ? size.x / 2 : style.align == HAlign::Right ? size.x : 0);
     float y = anchor.y - (style.valign == VAlign::Middle ? size.y / 2 : style.valign == VAlign::Bottom ? size.y : 0);
@@ -336,11 +703,18 @@ Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) 
 // --- images ------------------------------------------------------------------------------
 
 const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w, int h) {
-    auto file = _resources.Find(path, {".png", ".svg", ".jpg", ""});
+    auto found = _imageFiles.find(path);
+    if (found == _imageFiles.end()) found = _imageFiles.emplace(path, _resources.Find(path, {".png", ".svg", ".jpg", ""})).first;
+    const std::optional<std::filesystem::path>& file = found->second;
     bool svg = file && file->extension() == ".svg";
     auto key = std::make_tuple(path, svg ? w : 0, svg ? h : 0);
-    if (auto it = _images.find(key); it != _images.end()) return it->second.texture ? &it->second : nullptr;
+    if (auto it = _images.find(key); it != _images.end()) {
+        it->second.lastUse = ++_imageUses;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    if (svg) ForgetOldSizes(path);
     CachedImage image;
+    image.lastUse = ++_imageUses;
     SDL_Surface* surface = nullptr;
     if (file) {
         if (svg && w > 0 && h > 0) {
@@ -365,7 +739,26 @@ const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w,
     return it->second.texture ? &it->second : nullptr;
 }
 
+void SdlVideo::ForgetOldSizes(const std::string& path) {
+    // Leaves room for one more size of this image.
+    for (;;) {
+        auto first = _images.lower_bound(std::make_tuple(path, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
+        auto oldest = _images.end();
+        int sizes = 0;
+        for (auto it = first; it != _images.end() && std::get<0>(it->first) == path; ++it) {
+            ++sizes;
+            if (oldest == _images.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        }
+        if (sizes < KeptSizesPerImage) return;
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        _images.erase(oldest);
+    }
+}
+
+std::size_t SdlVideo::KeptImages() const { return _images.size(); }
+
 bool SdlVideo::Image(const std::string& path, const Rect& dest, Color tint) {
+    Flush();
     float scale = Scale();
     const CachedImage* image =
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
@@ -378,6 +771,7 @@ bool SdlVideo::Image(const std::string& path, const Rect& dest, Color tint) {
 }
 
 bool SdlVideo::ImageRotated(const std::string& path, const Rect& dest, float degrees, Color tint) {
+    Flush();
     float scale = Scale();
     const CachedImage* image =
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
@@ -391,6 +785,7 @@ bool SdlVideo::ImageRotated(const std::string& path, const Rect& dest, float deg
 
 bool SdlVideo::ImagePart(const std::string& path, const Rect& source, const Rect& dest, Color tint) {
     if (source.w <= 0 || source.h <= 0 || dest.w <= 0 || dest.h <= 0) return true;
+    Flush();
     float scale = Scale();
     // Rasterised at the size of the whole image, so the part keeps its proportions.
     int fullW = static_cast<int>(std::lround(dest.w / source.w * scale));
@@ -407,6 +802,8 @@ bool SdlVideo::ImagePart(const std::string& path, const Rect& source, const Rect
 }
 
 void SdlVideo::SetClip(const std::optional<Rect>& clip) {
+    Flush();
+    _clip = clip;
     if (!clip) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         return;
@@ -426,6 +823,7 @@ std::optional<Vec2> SdlVideo::ImageSize(const std::string& path) {
 
 std::optional<Color> SdlVideo::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return std::nullopt;
+    LeaveKept();
     // Without the reference scaling the read rectangle is in output pixels over the whole output.
     SDL_RenderSetLogicalSize(_renderer, 0, 0);
     SDL_RenderSetScale(_renderer, 1, 1);
@@ -444,6 +842,7 @@ bool SdlVideo::SaveScreenshot(const std::filesystem::path& file) {
         Log::Error(std::string("video: screenshot failed: ") + SDL_GetError());
         return false;
     }
+    LeaveKept();
     SDL_RenderSetLogicalSize(_renderer, 0, 0);
     SDL_RenderSetScale(_renderer, 1, 1);
     SDL_RenderSetViewport(_renderer, nullptr);
@@ -456,6 +855,8 @@ bool SdlVideo::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void SdlVideo::TakeRequestedScreenshot() {
+    // Called just before the frame is shown: a kept picture left open ends here.
+    LeaveKept();
     if (_requestedShot.empty()) return;
     auto file = std::exchange(_requestedShot, {});
     if (SaveScreenshot(file)) Log::Info("video: screenshot written to " + file.string());

@@ -1,12 +1,16 @@
 #pragma once
 // Drawing through an SDL_Renderer, shared by the window and the headless back ends. Lines,
-// discs and polygons are triangle geometry; text is SDL2_ttf with the DejaVu fonts; images are
-// SDL2_image (SVG rasterised at the size drawn).
+// discs and polygons are triangles, gathered until something else is drawn so that a crowd of
+// skeletons reaches SDL in one geometry call (on SDL's software renderer: as rows of pixels, one
+// call of rects per colour); opaque colours are drawn without blending; rounded rects are rows. Text is SDL2_ttf with the DejaVu fonts; images are
+// SDL2_image (SVG rasterised at the size drawn). Kept pictures are target textures.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <list>
+#include <optional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,6 +29,7 @@ public:
     void Clear(Color color) override;
     void FillRect(const Rect& rect, Color color, float radius) override;
     void StrokeRect(const Rect& rect, Color color, float width, float radius) override;
+    void FillRectAround(const Rect& rect, Color color, float radius, const Rect& cover, float coverRadius) override;
     void Line(Vec2 from, Vec2 to, Color color, float width) override;
     void Polyline(std::span<const Vec2> points, Color color, float width, bool closed) override;
     void FillCircle(Vec2 center, float radius, Color color) override;
@@ -37,6 +42,8 @@ public:
     bool ImageRotated(const std::string& path, const Rect& dest, float degrees, Color tint) override;
     bool ImagePart(const std::string& path, const Rect& source, const Rect& dest, Color tint) override;
     void SetClip(const std::optional<Rect>& clip) override;
+    bool BeginKept(std::uint64_t key) override;
+    void EndKept() override;
 
     void BeginFrame() override;
     bool SaveScreenshot(const std::filesystem::path& file) override;
@@ -44,12 +51,18 @@ public:
     std::optional<Color> ReadPixel(int x, int y) override;
     int PixelWidth() const override { return _width; }
     int PixelHeight() const override { return _height; }
+    DrawStats FrameStats() const override { return _stats; }
+    std::size_t KeptImages() const override;
 
 protected:
     SdlVideo(Resources resources, int width, int height);
     // Takes the renderer and sets the 1920 x 1080 reference scaling on it.
     bool Attach(SDL_Renderer* renderer);
-    SDL_Renderer* Renderer() const { return _renderer; }
+    // The renderer with every gathered shape sent to it.
+    SDL_Renderer* Renderer() {
+        Flush();
+        return _renderer;
+    }
     // Reference pixels to output pixels.
     float Scale() const;
     void ReleaseRenderer();
@@ -74,15 +87,69 @@ private:
     struct CachedImage {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::uint64_t lastUse = 0;
+    };
+    // An SVG is rasterised at each size it is drawn at; a scale tween draws it at a new size
+    // every frame, so only the sizes used last are kept.
+    static constexpr int KeptSizesPerImage = 4;
+    void ForgetOldSizes(const std::string& path);
+
+    struct KeptPicture {
+        std::uint64_t key = 0;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;  // when last shown, to replace the oldest
     };
 
     TTF_Font* Font(FontStyle style, int pixels);
     const CachedText* RenderText(std::string_view text, FontStyle style, int pixels);
     const CachedImage* LoadImage(const std::string& path, int w, int h);
-    void Triangles(const std::vector<SDL_Vertex>& vertices, const std::vector<int>* indices = nullptr);
-    void Disc(Vec2 center, float radius, Color color);
-    void Segment(Vec2 a, Vec2 b, Color color, float width);
+
+    struct Span {
+        int y, x0, x1;  // output pixels [x0, x1) of row y
+    };
+    struct Shape {
+        int firstVertex, vertexCount;
+        int firstIndex, indexCount;
+        bool convex;
+    };
+
+    // Sends the gathered triangles: one geometry call, or on SDL's software renderer (which runs
+    // each triangle of a geometry call on its own and tests every pixel of its bounding box) the
+    // rows of pixels they cover, one call of rects per colour.
+    void Flush();
+    void FillSpans();
+    // The rows of a convex polygon (output pixels), clipped to [0, maxX) x [0, maxY).
+    void AddPolygonSpans(const Vec2* points, int count, int maxX, int maxY);
+    // Records the shape just gathered: convex ones by the ring of vertices from `ringFrom`.
+    void EndShape(int firstVertex, int firstIndex, bool convex, int ringFrom);
+    void SetBlending(bool blend);
+    // Readies the gathered batch for a shape of `color`: a change between opaque and
+    // translucent sends what is gathered first. False for a colour that draws nothing.
+    bool StartShape(Color color);
+    int AddVertex(Vec2 p, Color color);
+    void AddTriangle(int a, int b, int c);
+    void AddDisc(Vec2 center, float radius, Color color);
+    void AddSegment(Vec2 a, Vec2 b, Color color, float width);
+    // Opaque strokes' round ends: a half disc beyond `end` towards `outward`, and the wedge a
+    // joint leaves open between two segments.
+    void AddCap(Vec2 end, Vec2 outward, float width, Color color);
+    void AddJoin(Vec2 before, Vec2 at, Vec2 after, float width, Color color);
+    void AddFan(Vec2 center, Vec2 from, float sweep, Color color);
+    int CapSegments(float radius) const;
+    // A stroke this thin (in output pixels) shows no caps or joins worth drawing.
+    bool Thin(float width) const;
     int Segments(float radius) const;
+    // Output pixel rows, as rects in reference pixels that SDL turns back into exactly these.
+    void AddRow(int x0, int x1, int y);
+    // The pixels [x0, x1) of output row y inside a rect rounded by `radius` (none when outside).
+    static bool RoundedRow(const Rect& rect, float radius, float scale, int y, int& x0, int& x1);
+    void RoundedRect(const Rect& rect, Color color, float radius, const Rect* cover, float coverRadius);
+    void FlushRows(Color color);
+
+    void DestroyKept();
+    // Ends drawing into a kept picture (back to the output) without showing it.
+    void LeaveKept();
 
     Resources _resources;
     SDL_Renderer* _renderer = nullptr;
@@ -91,8 +158,32 @@ private:
     std::map<TextKey, CachedText> _texts;
     std::list<TextKey> _textAges;
     std::map<std::tuple<std::string, int, int>, CachedImage> _images;
+    std::uint64_t _imageUses = 0;
     std::map<std::string, bool> _reportedMissing;
+    // Where each image path was found (none: missing), so that frames do not search again.
+    std::map<std::string, std::optional<std::filesystem::path>> _imageFiles;
     std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    bool _software = false;
+    std::vector<Span> _spans;
+    std::vector<Span> _sorted;
+    std::vector<Shape> _shapes;
+    std::vector<Vec2> _corners;
+    std::vector<float> _left, _right;
+    std::vector<int> _rowStarts;
+    bool _batchBlended = false;
+    bool _blending = true;
+    std::vector<SDL_FRect> _rows;
+    std::vector<Vec2> _outline;
+    std::vector<int> _ring;
+    std::vector<int> _triangles;
+    std::optional<Rect> _clip;
+    KeptPicture _kept[2];
+    KeptPicture* _drawingKept = nullptr;  // the picture being drawn into, if any
+    KeptPicture* _showKept = nullptr;     // the picture EndKept shows, if any
+    bool _inKept = false;
+    std::uint64_t _keptClock = 0;
+    DrawStats _stats;
     std::filesystem::path _requestedShot;
 };
 

@@ -29,6 +29,16 @@ public:
     // The colour of a pixel of the output, in output pixels; none outside it.
     virtual std::optional<Color> ReadPixel(int x, int y) = 0;
     virtual bool IsHeadless() const = 0;
+    // What the frame begun last has sent to the platform's renderer so far.
+    struct DrawStats {
+        int geometryCalls = 0;  // batches of triangles
+        int triangles = 0;
+        int rectCalls = 0;      // batches of axis-aligned rects
+        int rects = 0;
+    };
+    virtual DrawStats FrameStats() const { return {}; }
+    // How many decoded pictures the back end holds now (sizes of one SVG count apart).
+    virtual std::size_t KeptImages() const { return 0; }
     // Output size in pixels.
     virtual int PixelWidth() const = 0;
     virtual int PixelHeight() const = 0;

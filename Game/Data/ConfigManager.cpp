@@ -5,18 +5,24 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Game/Data/DataLimits.h"
 #include "Game/Data/DataReader.h"
 
 namespace Tolvar {
 
 namespace {
 
-enum class Rule { Any, Positive, NonNegative };
+// Gold amounts: a price from 0, a bag from 1, neither above the gold ceiling.
+enum class Rule { Any, Positive, NonNegative, Price, Bag };
 
 template <typename T>
 void CheckRule(T value, Rule rule, const std::string& file, const std::string& field) {
-    if (rule == Rule::Positive && !(value > T{})) throw DataError(file, field, "must be greater than 0");
-    if (rule == Rule::NonNegative && value < T{}) throw DataError(file, field, "must not be negative");
+    if ((rule == Rule::Positive || rule == Rule::Bag) && !(value > T{}))
+        throw DataError(file, field, "must be greater than 0");
+    if ((rule == Rule::NonNegative || rule == Rule::Price) && value < T{})
+        throw DataError(file, field, "must not be negative");
+    if ((rule == Rule::Price || rule == Rule::Bag) && value > static_cast<T>(DataLimits::MaxGold))
+        throw DataError(file, field, "must not exceed " + std::to_string(DataLimits::MaxGold));
 }
 
 }  // namespace
@@ -46,29 +52,29 @@ struct StatSheetReader {
         {"_archerAttackDistance", &DefaultConfigManager::_archerAttackDistance, Rule::Any},
         {"_archerMoveSpeed", &DefaultConfigManager::_archerMoveSpeed, Rule::Any},
         {"_archerTrainTime", &DefaultConfigManager::_archerTrainTime, Rule::NonNegative},
-        {"_archerCost", &DefaultConfigManager::_archerCost, Rule::NonNegative},
+        {"_archerCost", &DefaultConfigManager::_archerCost, Rule::Price},
         {"_SwordmenHP", &DefaultConfigManager::_SwordmenHP, Rule::Positive},
         {"_SwordmenAttackDame", &DefaultConfigManager::_SwordmenAttackDame, Rule::NonNegative},
         {"_SwordmenAttackSpeed", &DefaultConfigManager::_SwordmenAttackSpeed, Rule::Positive},
         {"_SwordmenAttackDistance", &DefaultConfigManager::_SwordmenAttackDistance, Rule::Any},
         {"_SwordmenMoveSpeed", &DefaultConfigManager::_SwordmenMoveSpeed, Rule::Any},
         {"_SwordmenTrainTime", &DefaultConfigManager::_SwordmenTrainTime, Rule::NonNegative},
-        {"_SwordmenCost", &DefaultConfigManager::_SwordmenCost, Rule::NonNegative},
+        {"_SwordmenCost", &DefaultConfigManager::_SwordmenCost, Rule::Price},
         {"_SpearHP", &DefaultConfigManager::_SpearHP, Rule::Positive},
         {"_SpearAttackDame", &DefaultConfigManager::_SpearAttackDame, Rule::NonNegative},
         {"_SpearAttackSpeed", &DefaultConfigManager::_SpearAttackSpeed, Rule::Positive},
         {"_SpearAttackDistance", &DefaultConfigManager::_SpearAttackDistance, Rule::Any},
         {"_SpearMoveSpeed", &DefaultConfigManager::_SpearMoveSpeed, Rule::Any},
         {"_SpearTrainTime", &DefaultConfigManager::_SpearTrainTime, Rule::NonNegative},
-        {"_SpearCost", &DefaultConfigManager::_SpearCost, Rule::NonNegative},
+        {"_SpearCost", &DefaultConfigManager::_SpearCost, Rule::Price},
         {"_MinerHP", &DefaultConfigManager::_MinerHP, Rule::Positive},
         {"_MinerAttackDame", &DefaultConfigManager::_MinerAttackDame, Rule::NonNegative},
         {"_MinerAttackSpeed", &DefaultConfigManager::_MinerAttackSpeed, Rule::Positive},
         {"_MinerAttackDistance", &DefaultConfigManager::_MinerAttackDistance, Rule::Any},
         {"_MinerMoveSpeed", &DefaultConfigManager::_MinerMoveSpeed, Rule::Any},
         {"_MinerTrainTime", &DefaultConfigManager::_MinerTrainTime, Rule::NonNegative},
-        {"_MinerCost", &DefaultConfigManager::_MinerCost, Rule::NonNegative},
-        {"_MinerBagSize", &DefaultConfigManager::_MinerBagSize, Rule::Positive},
+        {"_MinerCost", &DefaultConfigManager::_MinerCost, Rule::Price},
+        {"_MinerBagSize", &DefaultConfigManager::_MinerBagSize, Rule::Bag},
         {"_MinerMiningTime", &DefaultConfigManager::_MinerMiningTime, Rule::Positive},
         {"_BombardierHP", &DefaultConfigManager::_BombardierHP, Rule::Positive},
         {"_BombardierAttackDame", &DefaultConfigManager::_BombardierAttackDame, Rule::NonNegative},
@@ -76,7 +82,7 @@ struct StatSheetReader {
         {"_BombardierAttackDistance", &DefaultConfigManager::_BombardierAttackDistance, Rule::Any},
         {"_BombardierMoveSpeed", &DefaultConfigManager::_BombardierMoveSpeed, Rule::Any},
         {"_BombardierTrainTime", &DefaultConfigManager::_BombardierTrainTime, Rule::NonNegative},
-        {"_BombardierCost", &DefaultConfigManager::_BombardierCost, Rule::NonNegative},
+        {"_BombardierCost", &DefaultConfigManager::_BombardierCost, Rule::Price},
         {"_BombardierAreaDamage", &DefaultConfigManager::_BombardierAreaDamage, Rule::NonNegative},
         {"_WizardHP", &DefaultConfigManager::_WizardHP, Rule::Positive},
         {"_WizardAttackDame", &DefaultConfigManager::_WizardAttackDame, Rule::NonNegative},
@@ -84,7 +90,7 @@ struct StatSheetReader {
         {"_WizardAttackDistance", &DefaultConfigManager::_WizardAttackDistance, Rule::Any},
         {"_WizardMoveSpeed", &DefaultConfigManager::_WizardMoveSpeed, Rule::Any},
         {"_WizardTrainTime", &DefaultConfigManager::_WizardTrainTime, Rule::NonNegative},
-        {"_WizardCost", &DefaultConfigManager::_WizardCost, Rule::NonNegative},
+        {"_WizardCost", &DefaultConfigManager::_WizardCost, Rule::Price},
         {"_WizardAreaDamage", &DefaultConfigManager::_WizardAreaDamage, Rule::NonNegative},
         {"_GiantHP", &DefaultConfigManager::_GiantHP, Rule::Positive},
         {"_GiantAttackDame", &DefaultConfigManager::_GiantAttackDame, Rule::NonNegative},
@@ -92,7 +98,7 @@ struct StatSheetReader {
         {"_GiantAttackDistance", &DefaultConfigManager::_GiantAttackDistance, Rule::Positive},
         {"_GiantMoveSpeed", &DefaultConfigManager::_GiantMoveSpeed, Rule::Any},
         {"_GiantTrainTime", &DefaultConfigManager::_GiantTrainTime, Rule::NonNegative},
-        {"_GiantCost", &DefaultConfigManager::_GiantCost, Rule::NonNegative},
+        {"_GiantCost", &DefaultConfigManager::_GiantCost, Rule::Price},
         {"_GiantAreaDamage", &DefaultConfigManager::_GiantAreaDamage, Rule::NonNegative},
         {"_ArcherTowerAttackDame", &DefaultConfigManager::_ArcherTowerAttackDame, Rule::NonNegative},
         {"_ArcherTowerAttackSpeed", &DefaultConfigManager::_ArcherTowerAttackSpeed, Rule::Positive},
@@ -164,6 +170,10 @@ struct StatSheetReader {
                 field.member);
         }
 
+        if (sheet->_maxTimeStep < DataLimits::MinMaxTimeStep || sheet->_maxTimeStep > DataLimits::MaxMaxTimeStep)
+            throw DataError(file, "_maxTimeStep",
+                            "must be from " + std::to_string(DataLimits::MinMaxTimeStep) + " to " +
+                                std::to_string(DataLimits::MaxMaxTimeStep) + " seconds");
         if (sheet->_minTimeStep > sheet->_maxTimeStep)
             throw DataError(file, "_minTimeStep", "must not exceed _maxTimeStep");
         if (!(sheet->_limitMinY < sheet->_limitMaxY))
@@ -176,17 +186,22 @@ struct StatSheetReader {
 };
 
 std::unique_ptr<DefaultConfigManager> DefaultConfigManager::Parse(std::string_view text, const std::string& file) {
-    return StatSheetReader::Read(text, file);
+    try {
+        return StatSheetReader::Read(text, file);
+    } catch (const DataReader::Json::exception& error) {
+        // Whatever the JSON library refuses beyond the checked reads is still the file's fault.
+        throw DataError(file, "", error.what());
+    }
 }
 
 std::shared_ptr<DefaultConfigManager> DefaultConfigManager::Load(const Engine::Resources& resources,
                                                                  const std::string& path) {
-    auto text = resources.LoadText(path);
-    if (!text) {
-        Engine::Log::Error("unit stat sheet: resource '" + path + "' is missing");
-        return nullptr;
-    }
     try {
+        auto text = DataReader::LoadText(resources, path);
+        if (!text) {
+            Engine::Log::Error("unit stat sheet: resource '" + path + "' is missing");
+            return nullptr;
+        }
         return Parse(*text, path);
     } catch (const DataError& error) {
         Engine::Log::Error(std::string("unit stat sheet: ") + error.what());

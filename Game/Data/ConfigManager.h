@@ -128,9 +128,11 @@ public:
     static constexpr std::size_t MoveSpeedClasses = 5;
     static constexpr std::size_t DistanceClasses = 3;
 
-    // Reads and validates a sheet; throws DataError naming the file and the field.
+    // Reads and validates a sheet (prices, bag and time step within DataLimits); throws only
+    // DataError, naming the file and the field.
     static std::unique_ptr<DefaultConfigManager> Parse(std::string_view text, const std::string& file);
-    // Loads the sheet at a resource path; a missing or invalid sheet is logged and answers none.
+    // Loads the sheet at a resource path; a missing, oversized or invalid sheet is logged and
+    // answers none.
     static std::shared_ptr<DefaultConfigManager> Load(const Engine::Resources& resources,
                                                       const std::string& path = DefaultPath);
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Game/Data/DataLimits.h"
 #include "Game/Data/DataReader.h"
 
 namespace Tolvar {
@@ -70,10 +71,11 @@ bool IsSpawnable(SoldierType type) {
     return type != SoldierType::Statue && type != SoldierType::Nightwing && type != SoldierType::ArcherTower;
 }
 
-int NonNegativeInt(const Json& object, const char* key, const std::string& file, const std::string& field) {
-    const int value = DataReader::ToInt(DataReader::Member(object, key, file, field), file, field);
-    if (value < 0) throw DataError(file, field, "must not be negative");
-    return value;
+// A count, level or amount from 0 to the most the game can honour.
+int Bounded(const Json& object, const char* key, int most, const std::string& file, const std::string& field) {
+    const auto& value = DataReader::Member(object, key, file, field);
+    if (DataReader::ToInt(value, file, field) < 0) throw DataError(file, field, "must not be negative");
+    return DataReader::ToIntIn(value, 0, most, file, field);
 }
 
 float NonNegativeFloat(const Json& object, const char* key, const std::string& file) {
@@ -124,10 +126,13 @@ struct LevelReader {
             const std::string dataField = row + "._data";
             const auto& data = DataReader::Member(rows[i], "_data", file, dataField);
             if (!data.is_object()) throw DataError(file, dataField, "expected an object");
-            unit._data.Skill = NonNegativeInt(data, "_skill", file, dataField + "._skill");
-            unit._data.MaxUnits = NonNegativeInt(data, "_maxUnits", file, dataField + "._maxUnits");
-            unit._data.InitialUnits = NonNegativeInt(data, "_initialUnits", file, dataField + "._initialUnits");
-            unit._data.SpawnWeight = NonNegativeInt(data, "_spawnWeight", file, dataField + "._spawnWeight");
+            unit._data.Skill =
+                Bounded(data, "_skill", DataLimits::MaxRandomSkillLevels, file, dataField + "._skill");
+            unit._data.MaxUnits = Bounded(data, "_maxUnits", DataLimits::MaxUnitsOfAKind, file, dataField + "._maxUnits");
+            unit._data.InitialUnits =
+                Bounded(data, "_initialUnits", DataLimits::MaxUnitsOfAKind, file, dataField + "._initialUnits");
+            unit._data.SpawnWeight =
+                Bounded(data, "_spawnWeight", DataLimits::MaxSpawnWeight, file, dataField + "._spawnWeight");
             out.push_back(unit);
         }
         return out;
@@ -137,16 +142,16 @@ struct LevelReader {
         const auto json = DataReader::ParseObject(text, file);
         std::unique_ptr<LevelConfig> level(new LevelConfig());
         auto& l = *level;
-        l._basicGold = NonNegativeInt(json, "_basicGold", file, "_basicGold");
-        l._towerSkill = NonNegativeInt(json, "_towerSkill", file, "_towerSkill");
+        l._basicGold = Bounded(json, "_basicGold", DataLimits::MaxGold, file, "_basicGold");
+        l._towerSkill = Bounded(json, "_towerSkill", DataLimits::MaxRandomSkillLevels, file, "_towerSkill");
         l.mode = Enum<ILevelConfig::GameMode>(json, "mode", file);
         l._delayAttack = NonNegativeFloat(json, "_delayAttack", file);
         l._delaySpawn = NonNegativeFloat(json, "_delaySpawn", file);
         l._timeAttack = NonNegativeFloat(json, "_timeAttack", file);
         l._zombieMode = Bool(json, "_zombieMode", file);
         l._bossType = Enum<BossType>(json, "_bossType", file);
-        l._bossHealth = NonNegativeInt(json, "_bossHealth", file, "_bossHealth");
-        l._bossDamage = NonNegativeInt(json, "_bossDamage", file, "_bossDamage");
+        l._bossHealth = Bounded(json, "_bossHealth", DataLimits::MaxBossValue, file, "_bossHealth");
+        l._bossDamage = Bounded(json, "_bossDamage", DataLimits::MaxBossValue, file, "_bossDamage");
         l._hasBoss = Bool(json, "_hasBoss", file);
         l._bg1 = Text(json, "_bg1", file);
         l._bg2 = Text(json, "_bg2", file);
@@ -163,7 +168,8 @@ struct LevelReader {
         l._hasUnlockChacter = Bool(json, "_hasUnlockChacter", file);
         l._unlockCharacter = Enum<SoldierType>(json, "_unlockCharacter", file);
         l._hasTutorial = Bool(json, "_hasTutorial", file);
-        if (DataReader::OptionalMember(json, "_initMiner")) l._initMiner = NonNegativeInt(json, "_initMiner", file, "_initMiner");
+        if (DataReader::OptionalMember(json, "_initMiner"))
+            l._initMiner = Bounded(json, "_initMiner", DataLimits::MaxUnitsOfAKind, file, "_initMiner");
         l._leftUnits = ReadRows(json, "_leftUnits", file);
         l._rightUnits = ReadRows(json, "_rightUnits", file);
 
@@ -197,13 +203,18 @@ struct LevelReader {
 };
 
 std::unique_ptr<LevelConfig> LevelConfig::Parse(std::string_view text, const std::string& file) {
-    return LevelReader::Read(text, file);
+    try {
+        return LevelReader::Read(text, file);
+    } catch (const DataReader::Json::exception& error) {
+        // Whatever the JSON library refuses beyond the checked reads is still the file's fault.
+        throw DataError(file, "", error.what());
+    }
 }
 
 std::shared_ptr<LevelConfig> LevelConfig::Load(const Engine::Resources& resources, const std::string& path) {
-    auto text = resources.LoadText(path);
-    if (!text) return nullptr;
     try {
+        auto text = DataReader::LoadText(resources, path);
+        if (!text) return nullptr;
         return Parse(*text, path);
     } catch (const DataError& error) {
         Engine::Log::Error(std::string("level definition: ") + error.what());

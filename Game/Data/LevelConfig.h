@@ -120,9 +120,10 @@ public:
     // The remote override key: "level_config_12", "level_config_zombie_3".
     static std::string RemoteKey(bool zombie, int level);
 
-    // Reads and validates a level; throws DataError naming the file and the field.
+    // Reads and validates a level (counts, levels and gold within DataLimits); throws only
+    // DataError, naming the file and the field.
     static std::unique_ptr<LevelConfig> Parse(std::string_view text, const std::string& file);
-    // The level at a resource path; none when it is missing (quietly) or invalid (logged).
+    // The level at a resource path; none when it is missing (quietly) or oversized or invalid (logged).
     static std::shared_ptr<LevelConfig> Load(const Engine::Resources& resources, const std::string& path);
     // The level at a resource path, else the test level; none (logged) when neither loads.
     static std::shared_ptr<LevelConfig> LoadOrTest(const Engine::Resources& resources, bool zombie, int level);

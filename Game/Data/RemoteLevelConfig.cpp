@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "Game/Data/DataLimits.h"
 #include "Runtime/Services/RemoteConfigManager.h"
 
 namespace Tolvar {
@@ -19,13 +20,13 @@ using Json = nlohmann::ordered_json;
     throw std::runtime_error("'" + member + "': " + what);
 }
 
-// A whole, non-negative number that fits 32 bits, or none for null.
-std::optional<int> Count(const Json& value, const std::string& member) {
+// A whole number from 0 to most, or none for null.
+std::optional<int> Count(const Json& value, int most, const std::string& member) {
     if (value.is_null()) return std::nullopt;
     double number = 0.0;
     if (value.is_number_unsigned()) {
         const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) Wrong(member, "integer out of range");
+        if (n > static_cast<std::uint64_t>(most)) Wrong(member, std::to_string(n) + " is above " + std::to_string(most));
         return static_cast<int>(n);
     }
     if (value.is_number_integer()) {
@@ -37,14 +38,14 @@ std::optional<int> Count(const Json& value, const std::string& member) {
         Wrong(member, std::string("expected a whole number or null, found ") + value.type_name());
     }
     if (number < 0) Wrong(member, "must not be negative");
-    if (number > std::numeric_limits<int>::max()) Wrong(member, "integer out of range");
+    if (number > most) Wrong(member, Json(number).dump() + " is above " + std::to_string(most));
     return static_cast<int>(number);
 }
 
-std::optional<int> CountMember(const Json& object, const char* key, const std::string& prefix = "") {
+std::optional<int> CountMember(const Json& object, const char* key, int most, const std::string& prefix = "") {
     auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
-    return Count(*it, prefix + key);
+    return Count(*it, most, prefix + key);
 }
 
 std::optional<RemoteLevelConfig::RemoteUnits> UnitsMember(const Json& object, const char* key) {
@@ -61,10 +62,10 @@ std::optional<RemoteLevelConfig::RemoteUnits> UnitsMember(const Json& object, co
         if (!value.is_null()) {
             if (!value.is_object()) Wrong(member, std::string("expected an object, found ") + value.type_name());
             const std::string prefix = member + ".";
-            remote.Skill = CountMember(value, "skill", prefix);
-            remote.MaxUnits = CountMember(value, "max_units", prefix);
-            remote.InitialUnits = CountMember(value, "initial_units", prefix);
-            remote.SpawnWeight = CountMember(value, "spawn_weight", prefix);
+            remote.Skill = CountMember(value, "skill", DataLimits::MaxRandomSkillLevels, prefix);
+            remote.MaxUnits = CountMember(value, "max_units", DataLimits::MaxUnitsOfAKind, prefix);
+            remote.InitialUnits = CountMember(value, "initial_units", DataLimits::MaxUnitsOfAKind, prefix);
+            remote.SpawnWeight = CountMember(value, "spawn_weight", DataLimits::MaxSpawnWeight, prefix);
         }
         units.emplace_back(*type, remote);
     }
@@ -74,26 +75,46 @@ std::optional<RemoteLevelConfig::RemoteUnits> UnitsMember(const Json& object, co
 }  // namespace
 
 RemoteLevelConfig::Data RemoteLevelConfig::Data::Parse(std::string_view text) {
+    if (text.size() > DataLimits::MaxRemoteLevelBytes)
+        throw std::runtime_error("the record is " + std::to_string(text.size()) + " bytes, above the limit of " +
+                                 std::to_string(DataLimits::MaxRemoteLevelBytes));
     Json json;
+    // The member being read when parsing fails, so that the error can name it.
+    std::string member;
     try {
-        json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        throw std::runtime_error(std::string("not valid JSON: ") + error.what());
+        const Json::parser_callback_t watch = [&member](int depth, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::key) member = parsed.get<std::string>();
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                depth >= DataLimits::MaxNesting)
+                Wrong(member, "nested more than " + std::to_string(DataLimits::MaxNesting) + " deep");
+            return true;
+        };
+        json = Json::parse(text.begin(), text.end(), watch);
+    } catch (const Json::exception& error) {
+        // Syntax, numbers beyond a double (1e400), bad UTF-8.
+        const std::string what = std::string("not valid JSON: ") + error.what();
+        if (member.empty()) throw std::runtime_error(what);
+        Wrong(member, what);
     }
     if (!json.is_object()) throw std::runtime_error(std::string("expected an object, found ") + json.type_name());
+    // The record is small (its size is bounded above), so the ordered form's linear lookups stay cheap.
     Data data;
-    data.InitialGold = CountMember(json, "initial_gold");
-    data.InitialMiners = CountMember(json, "initial_miners");
-    data.Units = UnitsMember(json, "units");
-    data.LeftUnits = UnitsMember(json, "left_units");
-    data.TowerSkill = CountMember(json, "tower_skill");
-    data.BossHealth = CountMember(json, "boss_health");
-    data.BossDamage = CountMember(json, "boss_damage");
-    data.DelayAttack = CountMember(json, "delay_attack");
-    data.TimeAttack = CountMember(json, "time_attack");
-    if (auto it = json.find("game_mode"); it != json.end() && !it->is_null()) {
-        if (!it->is_string()) Wrong("game_mode", std::string("expected a text or null, found ") + it->type_name());
-        data.GameMode = it->get<std::string>();
+    try {
+        data.InitialGold = CountMember(json, "initial_gold", DataLimits::MaxGold);
+        data.InitialMiners = CountMember(json, "initial_miners", DataLimits::MaxUnitsOfAKind);
+        data.Units = UnitsMember(json, "units");
+        data.LeftUnits = UnitsMember(json, "left_units");
+        data.TowerSkill = CountMember(json, "tower_skill", DataLimits::MaxRandomSkillLevels);
+        data.BossHealth = CountMember(json, "boss_health", DataLimits::MaxBossValue);
+        data.BossDamage = CountMember(json, "boss_damage", DataLimits::MaxBossValue);
+        data.DelayAttack = CountMember(json, "delay_attack", std::numeric_limits<int>::max());
+        data.TimeAttack = CountMember(json, "time_attack", std::numeric_limits<int>::max());
+        if (auto it = json.find("game_mode"); it != json.end() && !it->is_null()) {
+            if (!it->is_string()) Wrong("game_mode", std::string("expected a text or null, found ") + it->type_name());
+            data.GameMode = it->get<std::string>();
+        }
+    } catch (const Json::exception& error) {
+        throw std::runtime_error(error.what());
     }
     return data;
 }

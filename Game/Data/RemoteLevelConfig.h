@@ -43,7 +43,8 @@ public:
         std::optional<int> TimeAttack;   // whole seconds
         std::optional<std::string> GameMode;
 
-        // Reads a remote text; throws std::runtime_error naming the member that is wrong.
+        // Reads a remote text (at most DataLimits::MaxRemoteLevelBytes, counts within DataLimits);
+        // throws only std::runtime_error, naming the member that is wrong.
         static Data Parse(std::string_view text);
     };
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Game/Data/BattleEnums.h"
 #include "Runtime/Core/Json.h"
 
@@ -109,15 +110,22 @@ struct Ovra::Json::Traits<Tolvar::SkillTree> {
     }
     static void Read(const Value& json, Tolvar::SkillTree& out) {
         Tolvar::SkillTree result;
+        std::size_t unknown = 0;
         if (!json.is_null()) {
             if (!json.is_object()) Detail::Expected("", "a table", json);
             for (const auto& [key, element] : json.items()) {
                 auto type = KeyFromText<Tolvar::SoldierType>(key, key);
+                // A number that names no kind is dropped; the tree then stays as small as the kinds.
+                if (!EnumName(type)) {
+                    ++unknown;
+                    continue;
+                }
                 std::vector<Tolvar::Skill> skills;
                 ReadAt(element, skills, key);
                 result.Set(type, std::move(skills));
             }
         }
+        if (unknown) Engine::Log::Warning("skill tree: dropping " + std::to_string(unknown) + " unknown unit kinds");
         out = std::move(result);
     }
 };

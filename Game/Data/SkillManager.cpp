@@ -1,12 +1,15 @@
 #include "Game/Data/SkillManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "Engine/Log.h"
 #include "Game/Data/Constant.h"
 #include "Game/Data/SkillHelper.h"
+#include "Game/Services/SavedValue.h"
 
 namespace Tolvar {
 
@@ -147,7 +150,26 @@ void SkillManager::Load() {
     }
     for (auto& [type, skills] : stored.Soldiers)
         if (!merged.Soldiers.Contains(type)) merged.Soldiers.Set(type, skills);
+    for (auto& [type, skills] : merged.Soldiers) KeepInRange(type, skills, defaults.Soldiers.Find(type));
     _shared->data = std::move(merged);
+}
+
+void SkillManager::KeepInRange(SoldierType type, std::vector<Skill>& skills, const std::vector<Skill>* builtIn) const {
+    using SavedValue::Clamp;
+    const std::string& key = _shared->key;
+    for (auto& skill : skills) {
+        std::string field = EnumLabel(type) + "." + EnumLabel(skill.Type);
+        // The top level is the built-in skill's: a saved one cannot raise it.
+        std::int32_t top = SavedValue::CounterCeiling;
+        if (builtIn)
+            for (const auto& own : *builtIn)
+                if (own.Type == skill.Type) top = own.MaxLevel;
+        Clamp(key, field + ".MaxLevel", skill.MaxLevel, 0, top);
+        Clamp(key, field + ".CurrentLevel", skill.CurrentLevel, 0, skill.MaxLevel);
+        Clamp(key, field + ".RemainCount", skill.RemainCount, 0,
+              std::max(0, SkillHelper::Configs(type, skill.Type).first));
+        Clamp(key, field + ".LastTimePoint", skill.LastTimePoint, 0, std::numeric_limits<std::int32_t>::max());
+    }
 }
 
 void SkillManager::Save() { _shared->dataManager->Set(_shared->key, _shared->data); }

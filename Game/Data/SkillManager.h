@@ -95,6 +95,9 @@ private:
     };
     static std::shared_ptr<Shared> Join(const std::shared_ptr<Ovra::IDataManager>& dataManager, const std::string& key,
                                         bool& isNew);
+    // Levels, free upgrades and times of a loaded kind back into range (the top level is the
+    // built-in skill's), with a warning for each value moved.
+    void KeepInRange(SoldierType type, std::vector<Skill>& skills, const std::vector<Skill>* builtIn) const;
 
     std::shared_ptr<Shared> _shared;
     std::shared_ptr<IUnixClock> _clock;

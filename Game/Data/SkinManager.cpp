@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+
+#include "Game/Services/SavedValue.h"
 
 namespace Tolvar {
 
@@ -42,6 +45,21 @@ Engine::Task<bool> DefaultSkinManager::RunInitialize() {
     Data defaults;
     defaults.ownedSkins = {SoldierSkin::Default};
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, std::move(defaults)));
+    // A skin read from its number may be none of ours: the current one falls back to the
+    // default, an owned one is dropped; the rest of the record stays.
+    auto exists = [this](SoldierSkin skin) {
+        return std::any_of(_config.skins.begin(), _config.skins.end(), [&](const auto& row) { return row.type == skin; });
+    };
+    auto number = [](SoldierSkin skin) { return std::to_string(static_cast<std::int32_t>(skin)); };
+    if (!exists(_data->currentSoldierSkin)) {
+        SavedValue::Replaced(Key, "currentSoldierSkin", number(_data->currentSoldierSkin), "Default");
+        _data->currentSoldierSkin = SoldierSkin::Default;
+    }
+    std::erase_if(_data->ownedSkins, [&](SoldierSkin skin) {
+        if (exists(skin)) return false;
+        SavedValue::Replaced(Key, "an owned skin", number(skin), "");
+        return true;
+    });
     co_return true;
 }
 

@@ -1,7 +1,10 @@
 #include "Game/Services/AdsBonusManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+
+#include "Game/Services/SavedValue.h"
 
 namespace Tolvar {
 
@@ -17,6 +20,8 @@ Engine::Task<bool> DefaultAdsBonusManager::Initialize() {
 Engine::Task<bool> DefaultAdsBonusManager::RunInitialize() {
     co_await _dataManager->Initialize();
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, Data{}));
+    SavedValue::Clamp(Key, "_lastTimePoint", _data->_lastTimePoint, 0, std::numeric_limits<std::int32_t>::max());
+    SavedValue::Clamp(Key, "_remainCount", _data->_remainCount, 0, Constant::MAX_TIME_WATCH_FREE_ADS);
     co_return true;
 }
 

@@ -31,6 +31,7 @@ Engine::Task<bool> DefaultCustomAudioManager::RunInitialize() {
     if (life.expired()) co_return false;
     // An unreadable record is logged and kept aside by the data manager; the defaults stand in.
     _data = _dataManager->Get<Data>(Key, Data{});
+    _data.KeepInRange(Key);
     ApplyMusic();
     ApplySound();
 

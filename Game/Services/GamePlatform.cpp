@@ -131,9 +131,8 @@ void GamePlatform::Compose(const GamePlatformOptions& options) {
     nativeSettings.online = options.online;
     _native = std::make_shared<Native::NativeSide>(nativeSettings, _storage);
 
-    Native::Ads::AdSimSettings networks = options.networks;
-    if (!options.online) networks.connectivity = Native::Ads::Connectivity::Off;
-    _networks = std::make_shared<Native::Ads::SimulatedAdNetworks>(_native, std::move(networks));
+    // The networks read on or off from the side (their own Off takes the side off line too).
+    _networks = std::make_shared<Native::Ads::SimulatedAdNetworks>(_native, options.networks);
 
     _store = Native::Store::TestStore::Create(options.store, &_host->GetLoop());
 
@@ -154,8 +153,8 @@ void GamePlatform::StartPlugins() {
 }
 
 void GamePlatform::SetOnline(bool online) {
+    // One switch: the ad networks follow the side's connection.
     if (_native) _native->SetOnline(online);
-    if (_networks) _networks->SetConnectivity(online ? Native::Ads::Connectivity::On : Native::Ads::Connectivity::Off);
 }
 
 void GamePlatform::TearDown() {

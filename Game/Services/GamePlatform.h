@@ -71,7 +71,8 @@ struct GameServices {
 };
 
 struct GamePlatformOptions {
-    // How the stand-in ad networks behave; while offline their connectivity is off.
+    // How the stand-in ad networks behave. Their connectivity Off takes the whole device off
+    // line, as `online` false does.
     Native::Ads::AdSimSettings networks;
     // Whether the device has a connection (the native connection test and the ad networks).
     bool online = true;
@@ -107,7 +108,8 @@ public:
     void StartPlugins();
     bool ArePluginsStarted() const { return _ownsPlugins; }
 
-    // The native side and the ad networks go off line or on line again.
+    // The device goes off line or on line again: the native side's connection test and the ad
+    // networks with it (a slow connection of the networks stays slow).
     void SetOnline(bool online);
 
     Engine::Host& GetHost() const { return *_host; }

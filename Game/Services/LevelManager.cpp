@@ -1,6 +1,9 @@
 #include "Game/Services/LevelManager.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "Game/Services/SavedValue.h"
 
 namespace Tolvar {
 
@@ -29,7 +32,26 @@ Engine::Task<bool> DefaultLevelManager::RunInitialize() {
     // An unreadable record is logged and kept aside by the data manager; the player then
     // starts from the new-player record instead of the start-up failing.
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, Data::NewPlayer()));
+    InRange(*_data);
     co_return true;
+}
+
+void DefaultLevelManager::InRange(Data& data) {
+    using SavedValue::Clamp;
+    using SavedValue::CounterCeiling;
+    // A record without currentLevel has always read 0; boss and zombie levels count from 1.
+    Clamp(Key, "currentLevel", data.currentLevel, 0, CounterCeiling);
+    Clamp(Key, "currentBossLevel", data.currentBossLevel, 1, CounterCeiling);
+    Clamp(Key, "currentZombieLevel", data.currentZombieLevel, 1, CounterCeiling);
+    Clamp(Key, "countShowNewbieDialog", data.countShowNewbieDialog, 0, CounterCeiling);
+    switch (data.mode) {
+        case PlayMode::Campaign:
+        case PlayMode::Boss:
+        case PlayMode::Zombie: break;
+        default:
+            SavedValue::Replaced(Key, "mode", std::to_string(static_cast<std::int32_t>(data.mode)), "Campaign");
+            data.mode = PlayMode::Campaign;
+    }
 }
 
 const DefaultLevelManager::Data& DefaultLevelManager::Get() const {

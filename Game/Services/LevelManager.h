@@ -89,6 +89,8 @@ public:
 
 private:
     Engine::Task<bool> RunInitialize();
+    // Brings a loaded record's counters and mode back into range, with a warning for each.
+    static void InRange(Data& data);
     const Data& Get() const;
     Data& Get();
     void Save();

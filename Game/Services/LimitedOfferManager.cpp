@@ -1,6 +1,9 @@
 #include "Game/Services/LimitedOfferManager.h"
 
+#include <limits>
 #include <stdexcept>
+
+#include "Game/Services/SavedValue.h"
 
 namespace Tolvar {
 
@@ -16,6 +19,7 @@ Engine::Task<bool> DefaultLimitedOfferManager::Initialize() {
 Engine::Task<bool> DefaultLimitedOfferManager::RunInitialize() {
     co_await _dataManager->Initialize();
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, Data{}));
+    SavedValue::Clamp(Key, "_lastTimePoint", _data->_lastTimePoint, 0, std::numeric_limits<std::int32_t>::max());
     co_return true;
 }
 

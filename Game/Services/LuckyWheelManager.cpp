@@ -1,8 +1,10 @@
 #include "Game/Services/LuckyWheelManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
+#include "Game/Services/SavedValue.h"
 #include "Game/Services/StoreIds.h"
 
 namespace Tolvar {
@@ -23,6 +25,8 @@ Engine::Task<bool> DefaultLuckyWheelManager::RunInitialize() {
     co_await _dataManager->Initialize();
     co_await _storeManager->Initialize();
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, Data{}));
+    SavedValue::Clamp(Key, "_lastTimePoint", _data->_lastTimePoint, 0, std::numeric_limits<std::int32_t>::max());
+    SavedValue::Clamp(Key, "_remainCount", _data->_remainCount, 0, Constant::LUCKY_WHEEL_MAX_TIME_WATCH_FREE_ADS);
     co_return true;
 }
 

@@ -1,8 +1,11 @@
 #include "Game/Services/ShopBoosterManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
+#include "Game/Services/SavedValue.h"
 #include "Game/Services/UnixClock.h"
 
 namespace Tolvar {
@@ -18,6 +21,14 @@ Engine::Task<bool> DefaultShopBoosterManager::Initialize() {
 Engine::Task<bool> DefaultShopBoosterManager::RunInitialize() {
     co_await _dataManager->Initialize();
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, Data{}));
+    // A kind read from its number may be none of ours; a count is never below zero.
+    std::erase_if(_data->boosters, [](const auto& entry) {
+        if (Ovra::Json::EnumName(entry.first)) return false;
+        SavedValue::Replaced(Key, "a booster kind", std::to_string(static_cast<std::int32_t>(entry.first)), "");
+        return true;
+    });
+    for (auto& [type, count] : _data->boosters)
+        SavedValue::Clamp(Key, "the count of " + std::string(*Ovra::Json::EnumName(type)), count, 0, std::numeric_limits<std::int32_t>::max());
     co_return true;
 }
 

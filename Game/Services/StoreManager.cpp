@@ -7,6 +7,7 @@
 
 #include "Engine/Log.h"
 #include "Game/Data/Constant.h"
+#include "Game/Services/SavedValue.h"
 #include "Game/Services/UnixClock.h"
 
 namespace Tolvar {
@@ -30,6 +31,9 @@ void DefaultStoreManager::Load() {
     defaults.balances.emplace("gold", Constant::REWARD_COIN_NEW_USER);
     // An unreadable text is logged and kept aside by the data manager; the defaults stand in.
     _data = std::make_unique<Data>(_dataManager->Get<Data>(Key, std::move(defaults)));
+    // No balance is owed: a negative one reads as nothing, the others are kept.
+    for (auto& [id, balance] : _data->balances)
+        SavedValue::Clamp(Key, "balance \"" + id + "\"", balance, 0, std::numeric_limits<std::int32_t>::max());
 }
 
 bool DefaultStoreManager::Save() {

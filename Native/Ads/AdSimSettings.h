@@ -80,6 +80,9 @@ struct AdKey {
 };
 
 struct AdSimSettings {
+    // Whether the device is on line is the native side's one switch (NativeSettings::online,
+    // which its connection test answers): the networks apply Off to the side and read on or off
+    // from it. Slow is the networks' own: on line, with every delay longer.
     Connectivity connectivity = Connectivity::On;
     // Added to every delay while the connection is slow.
     double slowExtraDelay = 3.0;

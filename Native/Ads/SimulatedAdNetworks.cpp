@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Host.h"
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 #include "Engine/Loop.h"
 #include "Native/Platform/NativeSide.h"
@@ -43,7 +44,7 @@ std::string KindText(const std::string& format) {
 // Reads {"callback_tag": ..., "message": ...}; false (logged) when it is not that.
 bool ReadAsyncRequest(const std::string& payload, const std::string& tag, std::string& callbackTag,
                       std::string& message) {
-    auto request = nlohmann::json::parse(payload, nullptr, false);
+    auto request = Engine::ParseJsonTextOrDiscarded(payload);
     if (!request.is_object() || !request.contains("callback_tag") || !request["callback_tag"].is_string() ||
         (request.contains("message") && !request["message"].is_string())) {
         Engine::Log::Error("Simulated ads: malformed asynchronous request under " + tag);
@@ -163,6 +164,23 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
         return settings.For(network, format, adId);
     }
 
+    // --- connectivity: on or off is the native side's one switch; slow is ours ---
+
+    Connectivity CurrentConnectivity() const {
+        auto s = side.lock();
+        if (s && !s->Settings().online) return Connectivity::Off;
+        if (!s && settings.connectivity == Connectivity::Off) return Connectivity::Off;
+        return settings.connectivity == Connectivity::Slow ? Connectivity::Slow : Connectivity::On;
+    }
+    bool Offline() const { return CurrentConnectivity() == Connectivity::Off; }
+    double Delay(double seconds) const {
+        return seconds + (CurrentConnectivity() == Connectivity::Slow ? settings.slowExtraDelay : 0.0);
+    }
+    void SetConnectivity(Connectivity connectivity) {
+        settings.connectivity = connectivity;
+        if (auto s = side.lock()) s->SetOnline(connectivity != Connectivity::Off);
+    }
+
     // --- notices by channel ---
 
     void NotifyLoaded(const Ad& ad) {
@@ -197,6 +215,16 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
             case Channel::UnityPlacement:
                 Notify("UnityAdsBridgeOnFailedToShow", nlohmann::json{{"ad_id", adId}, {"message", message}}.dump());
                 break;
+        }
+    }
+
+    // The ad is on screen: a network's "opened" (Unity: "started") notice.
+    void NotifyOpened(const Ad& ad, const std::string& adId) {
+        switch (ad.channel) {
+            case Channel::PerAd: Notify(ad.prefix + "_onOpened_" + ad.adId, ""); break;
+            case Channel::IronSourceInterstitial: Notify("IronSourceBridgeOnInterstitialAdOpened", ""); break;
+            case Channel::IronSourceRewarded: Notify("IronSourceBridgeOnRewardedAdOpened", ""); break;
+            case Channel::UnityPlacement: Notify("UnityAdsBridgeOnStarted", adId); break;
         }
     }
 
@@ -245,9 +273,9 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
         auto& ad = it->second;
         auto behaviour = Behaviour(ad.network, ad.format, ad.adId);
         if (behaviour.neverAnswer) return;
-        bool offline = settings.connectivity == Connectivity::Off;
+        bool offline = Offline();
         ad.loading = true;
-        After(settings.Delay(behaviour.loadDelay), [key, behaviour, offline](Core& core) {
+        After(Delay(behaviour.loadDelay), [key, behaviour, offline](Core& core) {
             auto found = core.ads.find(key);
             if (found == core.ads.end()) return;
             auto& loaded = found->second;
@@ -269,10 +297,10 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
         if (ad.loaded || ad.loading) return;
         auto behaviour = Behaviour(Network::IronSource, Format::Rewarded, "");
         if (behaviour.neverAnswer) return;
-        bool offline = settings.connectivity == Connectivity::Off;
+        bool offline = Offline();
         ad.loading = true;
         auto key = Key(Network::IronSource, Format::Rewarded, "");
-        After(settings.Delay(behaviour.loadDelay), [key, behaviour, offline](Core& core) {
+        After(Delay(behaviour.loadDelay), [key, behaviour, offline](Core& core) {
             auto found = core.ads.find(key);
             if (found == core.ads.end()) return;
             found->second.loading = false;
@@ -302,6 +330,7 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
                 double closeDelay = IsRewardKind(ad.format) ? std::max(0.0, behaviour.rewardedCloseDelay) : 0.0;
                 std::uint64_t serial = ++core.nextSerial;
                 core.showing = Showing{key, ad.network, ad.format, shownId, Now() + closeDelay, behaviour, serial};
+                core.NotifyOpened(ad, shownId);
                 if (behaviour.clickOnShow) core.NotifyClicked(ad);
                 if (behaviour.autoCloseAfter) {
                     core.After(std::max(*behaviour.autoCloseAfter, closeDelay), [serial](Core& later) {
@@ -400,7 +429,7 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
         });
         if (ad.banner) {
             RegisterAd(ad, "_setPosition_", [key](Core& core, const std::string& message) {
-                auto json = nlohmann::json::parse(message, nullptr, false);
+                auto json = Engine::ParseJsonTextOrDiscarded(message);
                 auto x = json.is_object() ? ReadInt(json, "x") : std::nullopt;
                 auto y = json.is_object() ? ReadInt(json, "y") : std::nullopt;
                 auto it = core.ads.find(key);
@@ -413,7 +442,7 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
                 return std::string();
             });
             RegisterAd(ad, "_setSize_", [key](Core& core, const std::string& message) {
-                auto json = nlohmann::json::parse(message, nullptr, false);
+                auto json = Engine::ParseJsonTextOrDiscarded(message);
                 auto width = json.is_object() ? ReadInt(json, "width") : std::nullopt;
                 auto height = json.is_object() ? ReadInt(json, "height") : std::nullopt;
                 auto it = core.ads.find(key);
@@ -454,7 +483,7 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
     }
 
     std::string CreateBanner(const std::string& network, const std::string& prefix, const std::string& message) {
-        auto json = nlohmann::json::parse(message, nullptr, false);
+        auto json = Engine::ParseJsonTextOrDiscarded(message);
         auto size = json.is_object() ? ReadInt(json, "adSize") : std::nullopt;
         if (!size || !json.contains("adId") || !json["adId"].is_string()) {
             Engine::Log::Error("Simulated ads: malformed banner request for " + network);
@@ -487,8 +516,8 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
         if (!ReadAsyncRequest(payload, tag, callbackTag, message)) return "";
         auto behaviour = Behaviour(network, "", "");
         if (behaviour.neverAnswer) return "";
-        bool started = behaviour.initializes && settings.connectivity != Connectivity::Off;
-        After(settings.Delay(behaviour.initializeDelay), [network, callbackTag, started](Core& core) {
+        bool started = behaviour.initializes && !Offline();
+        After(Delay(behaviour.initializeDelay), [network, callbackTag, started](Core& core) {
             if (started) {
                 core.initialized.insert(network);
                 if (network == Network::IronSource) core.AutoLoadRewarded();
@@ -626,9 +655,9 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
             c.NetworkAd(Network::UnityAds, Format::Placement, Format::Placement, id, Channel::UnityPlacement);
             auto behaviour = c.Behaviour(Network::UnityAds, Format::Placement, id);
             if (behaviour.neverAnswer) return std::string();
-            bool offline = c.settings.connectivity == Connectivity::Off;
+            bool offline = c.Offline();
             auto key = Key(Network::UnityAds, Format::Placement, id);
-            c.After(c.settings.Delay(behaviour.loadDelay), [key, callbackTag, behaviour, offline](Core& core) {
+            c.After(c.Delay(behaviour.loadDelay), [key, callbackTag, behaviour, offline](Core& core) {
                 auto found = core.ads.find(key);
                 if (found == core.ads.end()) return;
                 bool filled = !offline && behaviour.fill;
@@ -651,14 +680,14 @@ struct SimulatedAdNetworks::Core : std::enable_shared_from_this<Core> {
             std::string callbackTag;
             std::string message;
             if (!ReadAsyncRequest(payload, "AdColonyBridgeInitialize", callbackTag, message)) return std::string();
-            auto request = nlohmann::json::parse(message, nullptr, false);
+            auto request = Engine::ParseJsonTextOrDiscarded(message);
             bool valid = request.is_object() && request.contains("appId") && request["appId"].is_string() &&
                          request.contains("zoneIds") && request["zoneIds"].is_array();
             if (!valid) Engine::Log::Error("Simulated ads: malformed AdColony initialisation request");
             auto behaviour = c.Behaviour(Network::AdColony, "", "");
             if (behaviour.neverAnswer) return std::string();
-            bool started = valid && behaviour.initializes && c.settings.connectivity != Connectivity::Off;
-            c.After(c.settings.Delay(behaviour.initializeDelay), [callbackTag, started](Core& core) {
+            bool started = valid && behaviour.initializes && !c.Offline();
+            c.After(c.Delay(behaviour.initializeDelay), [callbackTag, started](Core& core) {
                 if (started) core.initialized.insert(Network::AdColony);
                 core.Notify(callbackTag, started ? "true" : "false");
             });
@@ -683,6 +712,8 @@ SimulatedAdNetworks::SimulatedAdNetworks(std::shared_ptr<NativeSide> side, AdSim
     _core->bridge = side->MessageBridge();
     _core->settings = std::move(settings);
     std::lock_guard guard(_core->mutex);
+    // Only an explicit Off changes the side: by default the side's own switch stands.
+    if (_core->settings.connectivity == Connectivity::Off) _core->SetConnectivity(Connectivity::Off);
     _core->RegisterAll();
 }
 
@@ -693,12 +724,16 @@ SimulatedAdNetworks::~SimulatedAdNetworks() {
 
 AdSimSettings SimulatedAdNetworks::Settings() const {
     std::lock_guard guard(_core->mutex);
-    return _core->settings;
+    AdSimSettings settings = _core->settings;
+    settings.connectivity = _core->CurrentConnectivity();
+    return settings;
 }
 
 void SimulatedAdNetworks::SetSettings(AdSimSettings settings) {
     std::lock_guard guard(_core->mutex);
+    auto connectivity = settings.connectivity;
     _core->settings = std::move(settings);
+    _core->SetConnectivity(connectivity);
 }
 
 void SimulatedAdNetworks::SetBehaviour(AdKey key, AdBehaviour behaviour) {
@@ -708,7 +743,7 @@ void SimulatedAdNetworks::SetBehaviour(AdKey key, AdBehaviour behaviour) {
 
 void SimulatedAdNetworks::SetConnectivity(Connectivity connectivity) {
     std::lock_guard guard(_core->mutex);
-    _core->settings.connectivity = connectivity;
+    _core->SetConnectivity(connectivity);
 }
 
 AdScreen SimulatedAdNetworks::Screen() const {

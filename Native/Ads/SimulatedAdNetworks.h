@@ -63,7 +63,9 @@ public:
     SimulatedAdNetworks(const SimulatedAdNetworks&) = delete;
     SimulatedAdNetworks& operator=(const SimulatedAdNetworks&) = delete;
 
-    // Read when a request is made; changeable at any time.
+    // Read when a request is made; changeable at any time. The connectivity is shared with the
+    // side: Settings() answers the side's on or off, and setting it (here, in SetSettings, or
+    // Off at construction) switches the side, so the connection test answers as the networks do.
     AdSimSettings Settings() const;
     void SetSettings(AdSimSettings settings);
     void SetBehaviour(AdKey key, AdBehaviour behaviour);

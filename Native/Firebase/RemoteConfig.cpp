@@ -9,22 +9,35 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Host.h"
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 
 namespace Native::Firebase {
 
 namespace {
 
+// Written in a fixed member order; read map-backed, so a file of many keys reads in linear time.
 using Json = nlohmann::ordered_json;
+
+// The remote file, and the state that holds two snapshots of it (texts escaped once more).
+constexpr Engine::JsonLimits RemoteFileLimits{.maxBytes = 2u << 20};
+constexpr Engine::JsonLimits StateFileLimits{.maxBytes = 4 * RemoteFileLimits.maxBytes};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+// No file, nothing; a file larger than `limit` is refused unread, with a log line.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t limit) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    auto size = std::filesystem::file_size(path, error);
+    if (!error && size > limit) {
+        Engine::Log::Error("Firebase remote config: refusing " + path.filename().string() + ": " +
+                           std::to_string(size) + " bytes, more than the limit of " + std::to_string(limit));
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream text;
@@ -33,9 +46,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 }
 
 // A remote value as the back end keeps it: texts as they are, anything else as its JSON text.
-std::string ValueText(const Json& value) {
+std::string ValueText(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Json SnapshotJson(const std::map<std::string, std::string>& values, std::int64_t fetchTime, bool activated) {
@@ -82,11 +95,11 @@ RemoteConfig::RemoteConfig(const Settings& settings) : _state(std::make_shared<S
 
 void RemoteConfig::State::Load() {
     if (settings.dataDirectory.empty()) return;
-    auto text = ReadFile(settings.dataDirectory / StateFileName);
+    auto text = ReadFile(settings.dataDirectory / StateFileName, StateFileLimits.maxBytes);
     if (!text) return;
     try {
-        auto json = Json::parse(*text);
-        auto readSnapshot = [](const Json& j) -> std::optional<Snapshot> {
+        auto json = Engine::ParseJsonText(*text, StateFileLimits);
+        auto readSnapshot = [](const nlohmann::json& j) -> std::optional<Snapshot> {
             if (!j.is_object()) return std::nullopt;
             Snapshot snapshot;
             snapshot.fetchTime = j.at("fetch_time").get<std::int64_t>();
@@ -94,8 +107,8 @@ void RemoteConfig::State::Load() {
             snapshot.values = j.at("values").get<std::map<std::string, std::string>>();
             return snapshot;
         };
-        fetched = readSnapshot(json.value("fetched", Json()));
-        active = readSnapshot(json.value("active", Json()));
+        fetched = readSnapshot(json.value("fetched", nlohmann::json()));
+        active = readSnapshot(json.value("active", nlohmann::json()));
         lastFetchStatus = json.value("last_fetch_status", std::string()) == "Success" ? LastFetchStatus::Success
                                                                                       : LastFetchStatus::Failure;
         lastFetchTime = json.value("last_fetch_time", std::int64_t{0});
@@ -141,14 +154,15 @@ Engine::Task<void> RemoteConfig::Fetch(std::shared_ptr<State> state, double cach
     if (state->settings.fetchDelaySeconds > 0) co_await Engine::Delay(state->settings.fetchDelaySeconds);
 
     std::optional<std::string> text;
-    if (!state->settings.dataDirectory.empty()) text = ReadFile(state->settings.dataDirectory / FileName);
+    if (!state->settings.dataDirectory.empty())
+        text = ReadFile(state->settings.dataDirectory / FileName, RemoteFileLimits.maxBytes);
     if (!text) {
         state->lastFetchStatus = LastFetchStatus::Failure;
         state->Save();
         co_return;
     }
     try {
-        auto json = Json::parse(*text);
+        auto json = Engine::ParseJsonText(*text, RemoteFileLimits);
         if (!json.is_object()) throw std::runtime_error("the top level is not an object");
         Snapshot snapshot;
         for (const auto& [key, value] : json.items()) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 #include "Native/Platform/PlatformNative.h"
 
@@ -31,7 +32,7 @@ void AttributionNative::RegisterHandlers(MessageBridgeNative& bridge) {
         };
     };
     bridge.RegisterHandler("AppsFlyerBridgeInitialize", [this](const std::string& message) {
-        auto request = nlohmann::json::parse(message, nullptr, false);
+        auto request = Engine::ParseJsonTextOrDiscarded(message);
         bool valid = request.is_object() && request.contains("devKey") && request["devKey"].is_string();
         if (!valid) Engine::Log::Error("Native AppsFlyer: malformed initialisation request");
         std::lock_guard guard(_mutex);
@@ -50,7 +51,7 @@ void AttributionNative::RegisterHandlers(MessageBridgeNative& bridge) {
     }));
 
     bridge.RegisterHandler("AdjustBridgeInitialize", [this](const std::string& message) {
-        auto request = nlohmann::json::parse(message, nullptr, false);
+        auto request = Engine::ParseJsonTextOrDiscarded(message);
         std::lock_guard guard(_mutex);
         if (!request.is_object()) {
             Engine::Log::Error("Native Adjust: malformed initialisation request");

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 
 namespace Native {
@@ -46,7 +47,7 @@ std::string MessageBridgeNative::CallAsyncHandler(const std::string& tag, const 
     std::string callbackTag;
     std::string argument;
     try {
-        auto request = nlohmann::json::parse(payload);
+        auto request = Engine::ParseJsonText(payload);
         if (!request.is_object() || !request.contains("callback_tag") || !request["callback_tag"].is_string() ||
             (request.contains("message") && !request["message"].is_string())) {
             throw std::invalid_argument("missing callback_tag or message");

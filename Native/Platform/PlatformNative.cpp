@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 
 namespace Native {
@@ -96,7 +97,7 @@ void PlatformNative::RegisterHandlers(MessageBridgeNative& bridge) {
     });
     bridge.RegisterHandler("Platform_getApplicationSignatures", [settings](const std::string& request) {
         // Only the one algorithm the library asks for is known.
-        auto parsed = nlohmann::json::parse(request, nullptr, false);
+        auto parsed = Engine::ParseJsonTextOrDiscarded(request);
         std::string algorithm = parsed.is_object() ? parsed.value("algorithm", std::string()) : std::string();
         nlohmann::ordered_json reply;
         reply["signatures"] = algorithm == "SHA1" ? settings->Get().signatures : std::vector<std::string>{};

@@ -9,6 +9,7 @@
 #include "Runtime/Ads/GenericAd.h"
 #include "Runtime/Ads/MultiAd.h"
 #include "Runtime/Ads/NullAd.h"
+#include "Runtime/Core/Json.h"
 #include "Runtime/Core/Utils.h"
 
 namespace Ovra::Internal {
@@ -285,8 +286,8 @@ AdsConfig AdsConfig::Empty() {
 AdsConfig AdsConfig::Parse(const std::string& text, const NetworkConfigFactory& factory) {
     Json root;
     try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {
+        root = Engine::ParseJsonText(text, Ovra::Json::RecordLimits);
+    } catch (const Engine::JsonTextError& e) {
         throw AdsConfigError(std::string("ads configuration: not JSON: ") + e.what());
     }
     if (!root.is_object()) Fail("top level", "must be an object");

@@ -151,7 +151,12 @@ Engine::Task<bool> DefaultBannerAd::Load() {
                 _loader.Resolve(false);
             }
         },
-        {});
+        [this] { OnLoadTimedOut(); });
+}
+
+void DefaultBannerAd::OnLoadTimedOut() {
+    _logger->Warn("DefaultBannerAd: Load: prefix = " + _prefix + " id = " + _adId + ": " + _loader.TimedOutText());
+    DispatchLoadResult(*this, AdLoadResult{_network, false, kLoadTimedOutErrorCode, kLoadTimedOutErrorMessage});
 }
 
 void DefaultBannerAd::OnLoaded() {

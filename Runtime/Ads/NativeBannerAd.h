@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/Ads/IAd.h"
+#include "Runtime/Ads/NativeAdLoader.h"
 #include "Runtime/Ads/NativeMessages.h"
 #include "Runtime/Bridge/Logger.h"
 #include "Runtime/Bridge/MessageBridge.h"
@@ -80,8 +81,11 @@ public:
     void Destroy() override;
     // One synchronous bridge call per read; false once destroyed.
     bool IsLoaded() const override;
-    // At most one load pending; callers meanwhile share its answer. False once destroyed.
+    // At most one load pending; callers meanwhile share its answer. False once destroyed; false
+    // when no notice comes within the load time-out.
     Engine::Task<bool> Load() override;
+    double LoadTimeOut() const { return _loader.TimeOut(); }
+    void SetLoadTimeOut(double seconds) { _loader.SetTimeOut(seconds); }
 
     void OnLoaded();
     void OnFailedToLoad(std::int32_t code, const std::string& message);
@@ -94,6 +98,7 @@ public:
 private:
     std::string Describe(const char* member) const;
     void DeregisterHandlers() noexcept;
+    void OnLoadTimedOut();
 
     std::string _prefix;
     std::shared_ptr<IMessageBridge> _bridge;
@@ -103,7 +108,7 @@ private:
     std::string _adId;
     MessageHelper _messageHelper;
     BannerAdHelper _helper;
-    AsyncHelper<bool> _loader;
+    NativeAdLoader _loader;
     bool _destroyed = false;
     bool _handlersRegistered = false;
 };

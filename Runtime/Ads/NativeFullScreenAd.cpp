@@ -29,6 +29,7 @@ Engine::Task<AdResult> AdDisplayer::Open(OwnerId owner, std::function<void(const
                                          const std::function<void()>& send) {
     _source.emplace();
     _owner = owner;
+    _opened = false;
     _finalizer = std::move(finalizer);
     ++_showSerial;
     // Copied: sending may end the show at once, which clears `_source`.
@@ -55,13 +56,19 @@ void AdDisplayer::StartTimeout() {
     std::weak_ptr<const int> alive = _life;
     std::uint64_t serial = _showSerial;
     Engine::CurrentLoop().Delay(_showTimeout).OnDone([this, alive, serial] {
-        if (alive.expired() || !_source || _showSerial != serial) return;
+        if (alive.expired() || !_source || _showSerial != serial || _opened) return;
         std::ostringstream line;
-        line << "Ad displayer: no close or failed-to-show notice within " << _showTimeout
+        line << "Ad displayer: the ad was not reported opened within " << _showTimeout
              << " s; the show ends as failed";
         Engine::Log::Error(line.str());
         Resolve(AdResult::Failed);
     });
+}
+
+bool AdDisplayer::Opened(OwnerId owner) {
+    if (!IsShowing(owner)) return false;
+    _opened = true;
+    return true;
 }
 
 bool AdDisplayer::Resolve(OwnerId owner, AdResult result) {
@@ -78,6 +85,7 @@ void AdDisplayer::Resolve(AdResult result) {
     auto finalizer = std::move(_finalizer);
     _finalizer = nullptr;
     _owner = kNoOwner;
+    _opened = false;
     if (finalizer) finalizer(result);
     source.TrySetResult(result);
 }
@@ -122,6 +130,7 @@ DefaultFullScreenAd::DefaultFullScreenAd(std::string prefix, std::shared_ptr<IMe
              self->OnFailedToShow(failure.code, failure.message);
          })},
         {_messageHelper.OnClicked(), guarded([](Self* self, const std::string&) { self->OnClicked(); })},
+        {_messageHelper.OnOpened(), guarded([](Self* self, const std::string&) { self->OnOpened(); })},
         {_messageHelper.OnClosed(), guarded([](Self* self, const std::string& message) {
              self->OnClosed(self->_resultParser ? self->_resultParser(message) : AdResult::Completed);
          })},
@@ -149,7 +158,7 @@ void DefaultFullScreenAd::DeregisterHandlers() noexcept {
     if (!_handlersRegistered) return;
     _handlersRegistered = false;
     for (const auto& tag : {_messageHelper.OnLoaded(), _messageHelper.OnFailedToLoad(), _messageHelper.OnFailedToShow(),
-                            _messageHelper.OnClicked(), _messageHelper.OnClosed()}) {
+                            _messageHelper.OnClicked(), _messageHelper.OnOpened(), _messageHelper.OnClosed()}) {
         try {
             _bridge->DeregisterHandler(tag);
         } catch (const std::exception& e) {
@@ -180,7 +189,12 @@ Engine::Task<bool> DefaultFullScreenAd::Load() {
                 _loader.Resolve(false);
             }
         },
-        {});
+        [this] { OnLoadTimedOut(); });
+}
+
+void DefaultFullScreenAd::OnLoadTimedOut() {
+    _logger->Warn("DefaultFullScreenAd: Load: prefix = " + _prefix + " id = " + _adId + ": " + _loader.TimedOutText());
+    DispatchLoadResult(*this, AdLoadResult{_network, false, kLoadTimedOutErrorCode, kLoadTimedOutErrorMessage});
 }
 
 Engine::Task<AdResult> DefaultFullScreenAd::Show() {
@@ -208,6 +222,11 @@ void DefaultFullScreenAd::OnFailedToLoad(std::int32_t code, const std::string& m
 void DefaultFullScreenAd::OnFailedToShow(std::int32_t, const std::string& message) {
     _logger->Debug(Describe("OnFailedToShow", "displaying", _displayer->IsShowing()) + " message = " + message);
     _displayer->Resolve(_owner, AdResult::Failed);
+}
+
+void DefaultFullScreenAd::OnOpened() {
+    _logger->Debug(Describe("OnOpened", "displaying", _displayer->IsShowing(_owner)));
+    _displayer->Opened(_owner);
 }
 
 void DefaultFullScreenAd::OnClicked() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Ads/IAd.h"
+#include "Runtime/Ads/NativeAdLoader.h"
 #include "Runtime/Ads/NativeMessages.h"
 #include "Runtime/Bridge/Logger.h"
 #include "Runtime/Bridge/MessageBridge.h"
@@ -18,13 +19,15 @@ namespace Ovra::Internal {
 // The pending show of the process. Each show belongs to the ad that started it (an owner id
 // from NewOwner); only that ad's notices end it. A show from another ad while one is pending
 // sends nothing and, when the pending one ends, answers Failed: it was never on screen, and it
-// must not take over another ad's result (an interstitial's close is no reward). A show that
-// hears nothing within the show time-out (unscaled seconds) ends as Failed.
+// must not take over another ad's result (an interstitial's close is no reward).
+// The show time-out (unscaled seconds) is for a show that never starts: one whose ad the network
+// has not reported opened by then ends as Failed. Once opened, a show waits for its close or
+// failed-to-show notice however long the ad plays (a rewarded video may run for minutes).
 class AdDisplayer final : public IAsyncHelper<AdResult> {
 public:
     using OwnerId = std::uint64_t;
     static constexpr OwnerId kNoOwner = 0;
-    // Long enough for a rewarded video and its end card.
+    // Long enough for any network to put an ad on screen.
     static constexpr double kDefaultShowTimeout = 120.0;
 
     AdDisplayer() = default;
@@ -40,6 +43,11 @@ public:
     bool IsShowing() const { return _source.has_value(); }
     bool IsShowing(OwnerId owner) const { return _source.has_value() && _owner == owner; }
     OwnerId Owner() const { return _source ? _owner : kNoOwner; }
+    // The network put `owner`'s pending show on screen: the show time-out no longer ends it.
+    // Answers whether `owner` has the pending show.
+    bool Opened(OwnerId owner);
+    // The pending show was reported opened.
+    bool IsOpened() const { return _source.has_value() && _opened; }
     // Ends the pending show if `owner` started it; answers whether it did.
     bool Resolve(OwnerId owner, AdResult result);
 
@@ -62,6 +70,7 @@ private:
     std::function<void(const AdResult&)> _finalizer;
     OwnerId _owner = kNoOwner;
     OwnerId _lastOwner = kNoOwner;
+    bool _opened = false;
     // Tells a time-out which show it was started for.
     std::uint64_t _showSerial = 0;
     double _showTimeout = kDefaultShowTimeout;
@@ -94,7 +103,7 @@ public:
 
 class DefaultFullScreenAd final : public ObserverManager<AdObserver>, public virtual IFullScreenAd {
 public:
-    // Registers the ad's five notice handlers; throws the bridge's error when one is taken.
+    // Registers the ad's six notice handlers; throws the bridge's error when one is taken.
     DefaultFullScreenAd(std::string prefix, std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger,
                         std::shared_ptr<AdDisplayer> displayer, std::function<void()> destroyer,
                         AdResultParser resultParser, std::string network, std::string adId);
@@ -105,11 +114,15 @@ public:
     // Once; a show of this ad still pending ends as Failed.
     void Destroy() override;
     bool IsLoaded() const override;
+    // At most one load pending; false when no notice comes within the load time-out.
     Engine::Task<bool> Load() override;
+    double LoadTimeOut() const { return _loader.TimeOut(); }
+    void SetLoadTimeOut(double seconds) { _loader.SetTimeOut(seconds); }
 
     void OnLoaded();
     void OnFailedToLoad(std::int32_t code, const std::string& message);
     void OnFailedToShow(std::int32_t code, const std::string& message);
+    void OnOpened();
     void OnClicked();
     void OnClosed(AdResult result);
 
@@ -120,6 +133,7 @@ public:
 private:
     std::string Describe(const char* member, const char* flagName, bool flag) const;
     void DeregisterHandlers() noexcept;
+    void OnLoadTimedOut();
 
     std::string _prefix;
     std::shared_ptr<IMessageBridge> _bridge;
@@ -130,7 +144,7 @@ private:
     std::string _network;
     std::string _adId;
     MessageHelper _messageHelper;
-    AsyncHelper<bool> _loader;
+    NativeAdLoader _loader;
     AdDisplayer::OwnerId _owner;
     bool _destroyed = false;
     bool _handlersRegistered = false;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/JsonText.h"
+
 namespace Ovra::Internal {
 
 std::string LoggablePayload(std::string_view payload) {
@@ -14,7 +16,7 @@ std::string LoggablePayload(std::string_view payload) {
 
 NativeFailure ReadFailure(const std::string& payload, ILogger& logger, std::string_view context) {
     NativeFailure failure{kUnknownErrorCode, kUnknownErrorMessage};
-    auto json = nlohmann::json::parse(payload, nullptr, false);
+    auto json = Engine::ParseJsonTextOrDiscarded(payload);
     bool codeRead = false;
     bool messageRead = false;
     if (json.is_object()) {

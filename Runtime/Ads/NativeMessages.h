@@ -20,6 +20,7 @@ public:
     std::string OnFailedToLoad() const { return Name("_onFailedToLoad_"); }
     std::string Show() const { return Name("_show_"); }
     std::string OnFailedToShow() const { return Name("_onFailedToShow_"); }
+    std::string OnOpened() const { return Name("_onOpened_"); }
     std::string OnClicked() const { return Name("_onClicked_"); }
     std::string OnClosed() const { return Name("_onClosed_"); }
     std::string GetPosition() const { return Name("_getPosition_"); }

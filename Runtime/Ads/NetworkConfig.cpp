@@ -40,6 +40,7 @@ void AdMobConfig::OpenTestSuite() {
 
 std::shared_ptr<IAd> AdMobConfig::CreateAd(AdFormat format, const std::string& id) {
     if (!_plugin) return nullptr;
+    _plugin->SetLoadTimeOut(_loadTimeOut);
     switch (format) {
         case AdFormat::Banner: return _plugin->CreateBannerAd(id, AdMobBannerAdSize::Normal);
         case AdFormat::Rectangle: return _plugin->CreateBannerAd(id, AdMobBannerAdSize::MediumRectangle);
@@ -62,6 +63,7 @@ void FacebookAdsConfig::AddTestDevice(const std::string& hash) {
 
 std::shared_ptr<IAd> FacebookAdsConfig::CreateAd(AdFormat format, const std::string& id) {
     if (!_plugin) return nullptr;
+    _plugin->SetLoadTimeOut(_loadTimeOut);
     switch (format) {
         case AdFormat::Banner: return _plugin->CreateBannerAd(id, FacebookBannerAdSize::BannerHeight50);
         case AdFormat::Rectangle: return _plugin->CreateBannerAd(id, FacebookBannerAdSize::RectangleHeight250);
@@ -79,6 +81,7 @@ Engine::Task<void> IronSourceConfig::Initialize() {
 
 std::shared_ptr<IAd> IronSourceConfig::CreateAd(AdFormat format, const std::string& id) {
     if (!_plugin) return nullptr;
+    _plugin->SetLoadTimeOut(_loadTimeOut);
     switch (format) {
         case AdFormat::Banner: return _plugin->CreateBannerAd(id, IronSourceBannerAdSize::Banner);
         case AdFormat::Rectangle: return _plugin->CreateBannerAd(id, IronSourceBannerAdSize::Rectangle);
@@ -96,6 +99,7 @@ Engine::Task<void> UnityAdsConfig::Initialize() {
 
 std::shared_ptr<IAd> UnityAdsConfig::CreateAd(AdFormat format, const std::string& id) {
     if (!_plugin) return nullptr;
+    _plugin->SetLoadTimeOut(_timeOut);
     switch (format) {
         case AdFormat::Banner: return _plugin->CreateBannerAd(id, UnityBannerAdSize::Normal);
         case AdFormat::Interstitial: return _plugin->CreateInterstitialAd(id);
@@ -107,9 +111,9 @@ std::shared_ptr<IAd> UnityAdsConfig::CreateAd(AdFormat format, const std::string
 
 std::shared_ptr<INetworkConfig> CreateNetworkConfig(const NetworkEntry& entry) {
     switch (entry.network) {
-        case AdNetwork::AdMob: return std::make_shared<AdMobConfig>();
-        case AdNetwork::FacebookAds: return std::make_shared<FacebookAdsConfig>();
-        case AdNetwork::IronSource: return std::make_shared<IronSourceConfig>(entry.appId);
+        case AdNetwork::AdMob: return std::make_shared<AdMobConfig>(entry.timeOut);
+        case AdNetwork::FacebookAds: return std::make_shared<FacebookAdsConfig>(entry.timeOut);
+        case AdNetwork::IronSource: return std::make_shared<IronSourceConfig>(entry.appId, entry.timeOut);
         case AdNetwork::UnityAds: return std::make_shared<UnityAdsConfig>(entry.appId, entry.timeOut);
         default: return std::make_shared<NullNetworkConfig>();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The configured ad networks: each entry obtains its plug-in when it starts and asks it for
 // ads by format and ad unit id, or answers a null ad for a format the network does not offer.
+// The ads an entry asks for have their loads bounded by its "time_out" (30 s when it has none).
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ inline constexpr double NetworkStartTimeOut = 30.0;
 
 class AdMobConfig final : public INetworkConfig {
 public:
+    explicit AdMobConfig(double loadTimeOut = NetworkStartTimeOut) : _loadTimeOut(loadTimeOut) {}
     Engine::Task<void> Initialize() override;
     AdNetwork Network() const override { return AdNetwork::AdMob; }
     void AddTestDevice(const std::string& hash) override;
@@ -26,12 +28,16 @@ public:
     std::shared_ptr<IAd> CreateAd(AdFormat format, const std::string& id) override;
     double StartTimeOut() const override { return NetworkStartTimeOut; }
 
+    double LoadTimeOut() const { return _loadTimeOut; }
+
 private:
     std::shared_ptr<IAdMob> _plugin;
+    double _loadTimeOut;
 };
 
 class FacebookAdsConfig final : public INetworkConfig {
 public:
+    explicit FacebookAdsConfig(double loadTimeOut = NetworkStartTimeOut) : _loadTimeOut(loadTimeOut) {}
     Engine::Task<void> Initialize() override;
     AdNetwork Network() const override { return AdNetwork::FacebookAds; }
     void AddTestDevice(const std::string& hash) override;
@@ -39,13 +45,17 @@ public:
     std::shared_ptr<IAd> CreateAd(AdFormat format, const std::string& id) override;
     double StartTimeOut() const override { return NetworkStartTimeOut; }
 
+    double LoadTimeOut() const { return _loadTimeOut; }
+
 private:
     std::shared_ptr<IFacebookAds> _plugin;
+    double _loadTimeOut;
 };
 
 class IronSourceConfig final : public INetworkConfig {
 public:
-    explicit IronSourceConfig(std::optional<std::string> appId) : _appId(std::move(appId)) {}
+    explicit IronSourceConfig(std::optional<std::string> appId, double loadTimeOut = NetworkStartTimeOut)
+        : _appId(std::move(appId)), _loadTimeOut(loadTimeOut) {}
     Engine::Task<void> Initialize() override;
     AdNetwork Network() const override { return AdNetwork::IronSource; }
     void AddTestDevice(const std::string&) override {}
@@ -53,15 +63,18 @@ public:
     std::shared_ptr<IAd> CreateAd(AdFormat format, const std::string& id) override;
     double StartTimeOut() const override { return NetworkStartTimeOut; }
 
+    double LoadTimeOut() const { return _loadTimeOut; }
+
 private:
     std::shared_ptr<IIronSource> _plugin;
     std::optional<std::string> _appId;
+    double _loadTimeOut;
 };
 
 class UnityAdsConfig final : public INetworkConfig {
 public:
     UnityAdsConfig(std::optional<std::string> appId, int timeOut) : _appId(std::move(appId)), _timeOut(timeOut) {}
-    // Test mode off; waited for at most the entry's "time_out".
+    // Test mode off; waited for at most the entry's "time_out", which also bounds its loads.
     Engine::Task<void> Initialize() override;
     AdNetwork Network() const override { return AdNetwork::UnityAds; }
     void AddTestDevice(const std::string&) override {}
@@ -69,6 +82,7 @@ public:
     std::shared_ptr<IAd> CreateAd(AdFormat format, const std::string& id) override;
     double StartTimeOut() const override { return _timeOut; }
     int TimeOut() const { return _timeOut; }
+    double LoadTimeOut() const { return _timeOut; }
 
 private:
     std::shared_ptr<IUnityAds> _plugin;

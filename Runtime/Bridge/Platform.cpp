@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Host.h"
+#include "Engine/JsonText.h"
 #include "Engine/Log.h"
 #include "Runtime/Core/Utils.h"
 
@@ -20,9 +21,12 @@ namespace {
 
 // A reply that should be a JSON object; anything else is logged and read as empty.
 nlohmann::json ReadObject(const std::string& tag, const std::string& reply) {
-    auto json = nlohmann::json::parse(reply, nullptr, false);
+    auto json = Engine::ParseJsonTextOrDiscarded(reply);
     if (json.is_object()) return json;
-    Engine::Log::Error("Platform: the reply to " + tag + " is not a JSON object: " + reply);
+    // Enough of the reply to recognise it; a hostile one may be megabytes.
+    constexpr std::size_t shown = 200;
+    Engine::Log::Error("Platform: the reply to " + tag + " is not a JSON object: " + reply.substr(0, shown) +
+                       (reply.size() > shown ? "..." : ""));
     return nlohmann::json::object();
 }
 

@@ -8,6 +8,11 @@ namespace Ovra {
 namespace {
 // Enough of a bad text to recognise it in the log; the whole of it is in the backup key.
 constexpr size_t LoggedTextLimit = 200;
+
+std::string Reason(const Engine::IKeyValueStore& store) {
+    std::string reason = store.LastError();
+    return reason.empty() ? std::string("the storage refused it") : reason;
+}
 }  // namespace
 
 DefaultDataManager::DefaultDataManager(std::shared_ptr<Engine::IKeyValueStore> store) : _store(std::move(store)) {}
@@ -35,7 +40,9 @@ std::string DefaultDataManager::GetText(const std::string& key) {
 }
 
 void DefaultDataManager::SetText(const std::string& key, const std::string& text) {
-    if (!Store().SetString(key, text)) Engine::Log::Error("DefaultDataManager: could not store \"" + key + "\"");
+    auto& store = Store();
+    if (!store.SetString(key, text))
+        Engine::Log::Error("DefaultDataManager: could not store \"" + key + "\": " + Reason(store));
 }
 
 void DefaultDataManager::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
@@ -45,7 +52,8 @@ void DefaultDataManager::KeepUnreadable(const std::string& key, const std::strin
                        "); using its defaults. The text is kept under \"" + backup + "\": " + shown);
     auto& store = Store();
     if (store.GetString(backup) == text) return;
-    if (!store.SetString(backup, text)) Engine::Log::Error("DefaultDataManager: could not store \"" + backup + "\"");
+    if (!store.SetString(backup, text))
+        Engine::Log::Error("DefaultDataManager: could not store \"" + backup + "\": " + Reason(store));
 }
 
 }  // namespace Ovra

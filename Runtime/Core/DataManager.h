@@ -4,7 +4,8 @@
 // Get<M>(key, default) answers the caller's default when nothing is stored; otherwise a new M
 // (its own defaults, overwritten by the stored members). A stored text that cannot be read is
 // logged, copied under BackupKey(key) so it is not lost, and read as the default: a corrupt
-// save never stops the start-up.
+// save never stops the start-up. A text larger or deeper than Json::RecordLimits is refused
+// the same way, unread.
 
 #include <memory>
 #include <string>
@@ -53,7 +54,9 @@ public:
             M result{};
             Json::Read(json, result);
             return result;
-        } catch (const Json::JsonError& e) {
+        } catch (const std::exception& e) {
+            // Whatever the text holds (bad syntax, a wrong type, a number out of range, too
+            // large or too deep), the reader's error names the key and the field.
             KeepUnreadable(key, text, e.what());
             return defaultValue;
         }

@@ -27,11 +27,11 @@ std::string Dump(const Value& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-Value Parse(std::string_view text) {
+Value Parse(std::string_view text, const Engine::JsonLimits& limits) {
     try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const nlohmann::ordered_json::exception& e) {
-        throw JsonError(std::string("not valid JSON: ") + e.what());
+        return Engine::ParseOrderedJsonText(text, limits);
+    } catch (const Engine::JsonTextError& e) {
+        throw JsonError(std::string("refused as JSON: ") + e.what());
     }
 }
 

@@ -41,9 +41,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/JsonText.h"
+
 namespace Ovra::Json {
 
 using Value = nlohmann::ordered_json;
+
+// Saved records and remote values: far above anything the game writes, far below what would
+// stall the start-up. Nesting as for every outside text.
+inline constexpr Engine::JsonLimits RecordLimits{.maxBytes = 2u << 20, .maxDepth = Engine::JsonLimits::DefaultDepth};
 
 // A text that is not JSON, or JSON that does not fit the record; names where it went wrong.
 class JsonError : public std::runtime_error {
@@ -284,8 +290,9 @@ void ReadAt(const Value& json, T& out, const std::string& path) {
             out = static_cast<T>(number);
         } else if (json.is_number_float()) {
             double number = json.get<double>();
+            // The top of the range is 2^digits exactly, excluded: T's maximum itself may not be a double.
             if (std::trunc(number) != number || number < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-                number > static_cast<double>(std::numeric_limits<T>::max()))
+                number >= std::ldexp(1.0, std::numeric_limits<T>::digits))
                 Fail(path, DoubleText(number) + " is not an integer in range");
             out = static_cast<T>(number);
         } else {
@@ -295,7 +302,10 @@ void ReadAt(const Value& json, T& out, const std::string& path) {
         // Not-a-number and infinities are written as null; they read back as the default.
         if (json.is_null()) return;
         if (!json.is_number()) Expected(path, "a number", json);
-        out = static_cast<T>(json.get<double>());
+        double number = json.get<double>();
+        if (std::abs(number) > static_cast<double>(std::numeric_limits<T>::max()))
+            Fail(path, DoubleText(number) + " is out of range");
+        out = static_cast<T>(number);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (json.is_null()) {
             out.clear();
@@ -370,8 +380,9 @@ void Read(const Value& json, T& out) {
 
 // Compact text (no blanks, no line breaks). Invalid UTF-8 in texts is replaced, never fatal.
 std::string Dump(const Value& value);
-// Throws JsonError when the text is not JSON.
-Value Parse(std::string_view text);
+// Throws JsonError when the text is not JSON, or is larger or deeper than `limits` allow. Linear
+// in the number of members; the members keep their order.
+Value Parse(std::string_view text, const Engine::JsonLimits& limits = RecordLimits);
 
 template <typename T>
 std::string Serialize(const T& value) {

@@ -1,12 +1,27 @@
 #include "Runtime/Services/AudioManager.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Host.h"
+#include "Engine/Log.h"
 #include "Runtime/Core/FloatUtils.h"
 
 namespace Ovra {
+
+void DefaultAudioManager::Data::KeepInRange(const std::string& key) {
+    for (auto [field, volume] : {std::pair{"music_volume", &music_volume}, std::pair{"sound_volume", &sound_volume}}) {
+        // Not-a-number fails both comparisons and reads as silence.
+        float kept = *volume >= 0.0f ? std::min(*volume, 1.0f) : 0.0f;
+        if (kept == *volume) continue;
+        Engine::Log::Warning("the saved \"" + key + "\" has " + field + " " + std::to_string(*volume) +
+                             ", outside 0 to 1; reading it as " + std::to_string(kept));
+        *volume = kept;
+    }
+}
 
 namespace Internal {
 
@@ -149,6 +164,7 @@ Engine::Task<bool> DefaultAudioManager::InitializeImpl(std::weak_ptr<Core> weakC
         auto core = weakCore.lock();
         if (!core) co_return false;
         core->data = core->dataManager->Get(DataKey, Data{});
+        core->data.KeepInRange(DataKey);
         core->ApplyMusic();
         core->ApplySound();
         Engine::IAudio& audio = core->audio ? *core->audio : Engine::CurrentAudio();

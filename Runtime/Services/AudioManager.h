@@ -115,6 +115,9 @@ public:
         float music_volume = 1.0f;
         float sound_volume = 1.0f;
         OVRA_JSON_FIELDS(Data, music_enabled, sound_enabled, music_volume, sound_volume)
+
+        // Volumes read back from under `key` into 0 to 1, with a warning for each one moved.
+        void KeepInRange(const std::string& key);
     };
 
     // Without a player, the process-wide one; without a back end, the current host's.

@@ -177,7 +177,7 @@ Engine::Task<void> FirebaseRemoteConfigManager::Activate(std::weak_ptr<Core> wea
     bool activated = co_await activation;
     auto core = weakCore.lock();
     if (!core || !activated) co_return;
-    if (!core->data) core->data.emplace();
+    if (!core->data) core->data = Data{};
     std::int64_t fetchTime = core->impl->FetchTime();
     core->data->fetch_time = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(fetchTime, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));

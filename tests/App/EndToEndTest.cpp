@@ -13,21 +13,11 @@
 namespace TolvarTest {
 namespace {
 
-std::string FreshDataDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("tolvar-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
-
 // The menu offers the new player's gift two seconds after it shows (twice in all), then the
 // limited offer: a player closes them.
-void CloseTheMenusOffers(GameWindow& game) {
-    for (const char* dialog : {"NewUserGiftDialog", "LimitedOfferDialog"}) {
-        if (!game.WaitFor([&](const nlohmann::json&) { return game.HasOpenDialog(dialog); }, 4)) continue;
-        ASSERT_TRUE(game.Click(std::string(dialog) + "/Panel/Close"));
-    }
-    ASSERT_TRUE(game.WaitFor([](const nlohmann::json& s) { return s["dialogs"].empty(); }));
-}
+void CloseTheMenusOffers(GameWindow& game) { ASSERT_TRUE(game.CloseMenuOffers()) << game.Describe(); }
+
+std::string FreshDataDir(const std::string& name) { return GameWindow::FreshDataDir(name); }
 
 #define REQUIRE_WINDOW_TOOLS() \
     if (!GameWindow::ToolsAvailable()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps.sh)"

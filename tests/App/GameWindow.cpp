@@ -45,8 +45,19 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
+    // A test run in the background of a shell inherits an ignored interrupt; the game must get
+    // it back, or it never hears the quit that Quit sends.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -78,6 +89,12 @@ bool GameWindow::ToolsAvailable() {
     return std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") == 0;
 }
 
+std::string GameWindow::FreshDataDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("tolvar-e2e-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
 GameWindow::GameWindow(Options options) {
     std::filesystem::create_directories(options.dataDir);
     _stateFile = options.dataDir + "/state.json";
@@ -98,6 +115,18 @@ GameWindow::GameWindow(Options options) {
     std::vector<std::string> args{TOLVAR_BINARY, "--data-dir", options.dataDir, "--state-file", _stateFile,
                                   "--width", std::to_string(options.width), "--height", std::to_string(options.height)};
     if (options.offline) args.push_back("--offline");
+    if (options.timeScale != 1.0) {
+        args.push_back("--time-scale");
+        args.push_back(std::to_string(options.timeScale));
+    }
+    if (options.seed) {
+        args.push_back("--seed");
+        args.push_back(std::to_string(*options.seed));
+    }
+    if (!options.screenshot.empty()) {
+        args.push_back("--screenshot");
+        args.push_back(options.screenshot);
+    }
     _game = Spawn(args,
                   // The desktop's GL and D-Bus libraries keep memory to the end; leaks of our own
                   // are the unit tests' to find.
@@ -178,8 +207,11 @@ std::optional<std::string> GameWindow::FindButton(const std::string& tail) const
 
 bool GameWindow::Click(const std::string& tail, double timeoutSeconds) {
     std::optional<std::string> path;
-    if (!WaitFor([&](const nlohmann::json&) { return (path = FindButton(tail)).has_value(); }, timeoutSeconds))
-        return false;
+    auto pressable = [&](const nlohmann::json& state) {
+        if (state.contains("ad")) CloseAdIfShown();
+        return (path = FindButton(tail)).has_value();
+    };
+    if (!WaitFor(pressable, timeoutSeconds)) return false;
     // Still where it was, and pressable, a moment later (not mid-animation).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     nlohmann::json state = State();
@@ -209,6 +241,14 @@ bool GameWindow::Key(const std::string& keyName) {
     return Xdotool("windowfocus " + _window + " sleep 0.2 key " + keyName);
 }
 
+bool GameWindow::CloseMenuOffers() {
+    for (const char* dialog : {"NewUserGiftDialog", "LimitedOfferDialog"}) {
+        if (!WaitFor([&](const nlohmann::json&) { return HasOpenDialog(dialog); }, 4)) continue;
+        if (!Click(std::string(dialog) + "/Panel/Close")) return false;
+    }
+    return WaitFor([](const nlohmann::json& s) { return s.contains("dialogs") && s["dialogs"].empty(); });
+}
+
 int GameWindow::Balance(const std::string& id) const {
     nlohmann::json state = State();
     if (!state.contains("balances") || !state["balances"].contains(id)) return -1;
@@ -221,6 +261,11 @@ bool GameWindow::HasOpenDialog(const std::string& name) const {
     for (const auto& d : state["dialogs"])
         if (d.value("name", "") == name && d.value("open", false)) return true;
     return false;
+}
+
+nlohmann::json GameWindow::Battle() const {
+    nlohmann::json state = State();
+    return state.contains("battle") ? state["battle"] : nlohmann::json::object();
 }
 
 bool GameWindow::Xdotool(const std::string& args) const {

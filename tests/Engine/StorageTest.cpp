@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +13,8 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sqlite3.h>
 
 #include "EngineTestDir.h"
 #include "Engine/Log.h"
@@ -253,5 +256,92 @@ TEST(SqliteStoreTest, UnopenablePathThrowsAndLeavesTheFileAlone) {
         }
 
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+namespace {
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void RunSql(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+}  // namespace
+
+// A table "prefs" that another program made with other columns would fail every later save:
+// opening refuses it with what was found, and leaves its rows alone.
+TEST(SqliteStoreTest, APreferenceTableWithTheWrongColumnsIsRefusedWhenOpened) {
+    struct Case {
+        const char* table;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE prefs (k TEXT PRIMARY KEY, v TEXT)", "(k TEXT, v TEXT)"},
+        {"CREATE TABLE prefs (key TEXT, value TEXT)", "(key TEXT, value TEXT)"},
+        {"CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER)", "(key TEXT, value INTEGER)"},
+        {"CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT, extra INTEGER NOT NULL)",
+         "(key TEXT, value TEXT, extra INTEGER)"},
+        {"CREATE TABLE prefs (value TEXT, key TEXT PRIMARY KEY)", "(value TEXT, key TEXT)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        TempDir dir("store_schema");
+        const auto file = (dir / "prefs.db").string();
+        RunSql(file, std::string(c.table) + "; INSERT INTO prefs VALUES ('a', 'b'" +
+                         (std::string(c.table).find("extra") != std::string::npos ? ", 1" : "") + ")");
+        try {
+            SqliteStore store(file);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.found), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+        RunSql(file, "SELECT count(*) FROM prefs");
+    }
+}
+
+TEST(SqliteStoreTest, TheTableThisStoreMakesOpensAgain) {
+    TempDir dir("store_schema_ok");
+    const auto file = (dir / "prefs.db").string();
+    RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                 "INSERT INTO prefs VALUES ('store_manager', '{\"balances\":{\"gold\":5}}')");
+    SqliteStore store(file);
+    EXPECT_EQ(store.GetString("store_manager"), "{\"balances\":{\"gold\":5}}");
+    EXPECT_EQ(store.LastError(), "");
+}
+
+// A table changed under an open store: every failure says why, in the log and in LastError().
+TEST(SqliteStoreTest, EveryStorageErrorCarriesSqlitesMessage) {
+    TempDir dir("store_errors");
+    const auto file = (dir / "prefs.db").string();
+    SqliteStore store(file);
+    ASSERT_TRUE(store.SetString("kept", "1"));
+    RunSql(file, "DROP TABLE prefs; CREATE TABLE prefs (a TEXT, b TEXT)");
+
+    struct Case {
+        const char* name;
+        std::function<bool()> fails;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"set", [&] { return !store.SetString("kept", "2"); }, "cannot save key kept: "},
+        {"get", [&] { return !store.GetString("kept").has_value(); }, "cannot read key kept: "},
+        {"delete", [&] { return !store.DeleteKey("kept"); }, "cannot delete key kept: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_TRUE(c.fails());
+        EXPECT_NE(store.LastError().find(c.what), std::string::npos) << store.LastError();
+        // SQLite's own words: "no such column: value", "table prefs has no column named key".
+        EXPECT_NE(store.LastError().find("column"), std::string::npos) << store.LastError();
+        EXPECT_TRUE(log.Contains(LogLevel::Error, store.LastError()));
     }
 }

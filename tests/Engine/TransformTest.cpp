@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
 #include "Engine/Host.h"
 #include "Engine/Log.h"
 
@@ -113,6 +117,31 @@ TEST(Affine2DTest, FromMatrixRoundTrips) {
         EXPECT_NEAR(m1.c, m2.c, 1e-4f);
         EXPECT_NEAR(m1.d, m2.d, 1e-4f);
         EXPECT_EQ(back.scale.x < 0, t.scale.x < 0);
+    }
+}
+
+TEST(Affine2DTest, AnUnrotatedComposeGivesTheSameBitsAsTheTrigonometry) {
+    struct Case {
+        const char* what;
+        float rotation;
+        Vec2 scale;
+    };
+    const Case cases[] = {
+        {"plain", 0.0f, {1, 1}},
+        {"negative zero turn", -0.0f, {1, 1}},
+        {"mirrored", 0.0f, {-2, 3}},
+        {"mirrored with negative zero", -0.0f, {-2, 0.5f}},
+        {"flattened", 0.0f, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec2 position{3.5f, -7.25f};
+        const float r = c.rotation * (std::numbers::pi_v<float> / 180.0f);
+        const float cs = std::cos(r), sn = std::sin(r);
+        const Affine2D expected{cs * c.scale.x, sn * c.scale.x, -sn * c.scale.y, cs * c.scale.y, position.x, position.y};
+        const Affine2D actual = Affine2D::Compose(position, c.rotation, c.scale);
+        // Bit for bit, so that the sign of a zero is checked too.
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof(Affine2D)), 0);
     }
 }
 

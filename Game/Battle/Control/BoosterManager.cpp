@@ -16,6 +16,7 @@
 #include "Game/Battle/World/Units/Statue.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/Constant.h"
+#include "Game/Data/SaturatingMath.h"
 
 namespace Tolvar {
 
@@ -111,7 +112,9 @@ bool DefaultBoosterManager::UseBooster(BoosterType type) {
         case BoosterType::Spawn2Hoplite:
         case BoosterType::Spawn1Wizard: return BoosterSpawnSoldier(info);
         case BoosterType::CallReinforcement: return BoosterCallReinforcement();
-        case BoosterType::InGameGold: _factionManager.SetMoney(_factionManager.Money() + IN_GAME_GOLD); return true;
+        case BoosterType::InGameGold:
+            _factionManager.SetMoney(SaturatingMath::Add(_factionManager.Money(), IN_GAME_GOLD));
+            return true;
     }
     throw std::out_of_range("type");
 }

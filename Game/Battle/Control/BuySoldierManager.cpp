@@ -8,6 +8,7 @@
 #include "Game/Battle/World/ScheduleManager.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/Constant.h"
+#include "Game/Data/SaturatingMath.h"
 
 namespace Tolvar {
 
@@ -135,7 +136,7 @@ IBuySoldierManager::BuyResult DefaultBuySoldierManager::Buy(SoldierType type) {
     if (_factionManager->Money() < record->Cost()) return BuyResult::NotEnoughCoin;
     if (!EnoughSpaceToBuy(type)) return BuyResult::NotEnoughSpace;
 
-    _factionManager->SetMoney(_factionManager->Money() - record->Cost());
+    _factionManager->SetMoney(SaturatingMath::Subtract(_factionManager->Money(), record->Cost()));
     record->SetProcessingCount(record->ProcessingCount() + 1);
     _pendingOders.push_back(type);
     DispatchEvent([type](const BuySoldierObserver& o) {
@@ -165,7 +166,7 @@ void DefaultBuySoldierManager::CancelBuy(SoldierType type) {
     DefaultBuySoldierStats* record = Record(type);
     if (!record || record->ProcessingCount() <= 0) return;
     record->SetProcessingCount(record->ProcessingCount() - 1);
-    if (_factionManager) _factionManager->SetMoney(_factionManager->Money() + record->Cost());
+    if (_factionManager) _factionManager->SetMoney(SaturatingMath::Add(_factionManager->Money(), record->Cost()));
 
     auto last = std::find(_pendingOders.rbegin(), _pendingOders.rend(), type);
     if (last == _pendingOders.rend()) return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Game/Battle/Control/BuySoldierManager.h"
+#include "Game/Battle/Control/ReinforcementBands.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/StateManager.h"
 #include "Game/Data/Profile.h"
@@ -109,7 +110,8 @@ public:
     // The saved campaign level (1 without a level service).
     int CurrentCampaignLevel() const;
 
-    // The reinforcement wave of a side for a campaign level: (kind, count) per kind.
+    // The reinforcement wave of a side for a campaign level by the built-in bands: (kind, count)
+    // per kind. A battle calls the bands read from the game's data (the same unless edited).
     static std::vector<std::pair<SoldierType, int>> GetAllyReinforcementsConfig(int level);
     static std::vector<std::pair<SoldierType, int>> GetFoeReinforcementsConfig(int level);
 
@@ -192,6 +194,7 @@ private:
     std::vector<int> _trained;
     std::vector<bool> _reportedMissingKind;
     bool _reportedNoTowers = false;
+    ReinforcementBands _reinforcementBands = ReinforcementBands::BuiltIn();
 };
 
 }  // namespace Tolvar

@@ -132,6 +132,9 @@ void DefaultStrategyManager::InitUpgradeFor(SoldierType type, int numSkill) {
         // The list may be the shared tree; read it again after every change.
         list = skills->GetSoldierSkills(type);
         if (!list || list->empty()) return;
+        // Once every skill is at its top, the remaining draws could change nothing.
+        const auto atTop = [](const Skill& skill) { return skill.CurrentLevel >= skill.MaxLevel; };
+        if (std::all_of(list->begin(), list->end(), atTop)) return;
         const int index = random.Range(0, static_cast<int>(list->size()));
         const SkillType skillType = (*list)[static_cast<size_t>(index)].Type;
         skills->SetLevelSkill(type, skillType, skills->GetLevelSkill(type, skillType) + 1);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "Engine/Tween/Ease.h"
@@ -105,6 +106,22 @@ float HillHeight(BackdropTheme theme, bool far, float u) {
 }
 
 float ScreenY(const Camera2D& camera, float worldY) { return camera.WorldToScreen({0.0f, worldY}).y; }
+
+// Everything the backdrop and the ground's details are drawn from, as one number.
+std::uint64_t BackdropKey(const Camera2D& camera, const BackdropInput& backdrop, const BattlefieldLayout& layout) {
+    std::uint64_t key = 0xcbf29ce484222325ULL;
+    auto mix = [&key](float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i) key = (key ^ ((bits >> (8 * i)) & 0xffU)) * 0x100000001b3ULL;
+    };
+    for (float v : {camera.center.x, camera.center.y, camera.pixelsPerUnit, static_cast<float>(backdrop.theme),
+                    backdrop.hasSun ? 1.0f : 0.0f, backdrop.hasSun ? backdrop.sunPosition.x : 0.0f,
+                    backdrop.hasSun ? backdrop.sunPosition.y : 0.0f, layout.groundTopY, layout.nearHillsHeight,
+                    layout.farHillsHeight})
+        mix(v);
+    return key;
+}
 
 void FillEllipse(ICanvas& canvas, Vec2 centre, Vec2 radii, Color colour, std::vector<Vec2>& scratch) {
     scratch.clear();
@@ -352,6 +369,29 @@ void BattlefieldRenderer::DrawBlood(ICanvas& canvas, const Camera2D& camera, con
     }
 }
 
+void BattlefieldRenderer::DrawEffect(ICanvas& canvas, const Camera2D& camera, const BattlefieldScene& scene,
+                                     const EffectStroke& effect) {
+    if (effect.count == 0 || effect.first > scene.effectPoints.size() ||
+        effect.count > scene.effectPoints.size() - effect.first)
+        return;
+    const Vec2* points = scene.effectPoints.data() + effect.first;
+    auto alphaOf = [](float a) { return std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 0.0f; };
+    if (effect.filled) {
+        if (effect.count < 3 || !(alphaOf(effect.alphaFrom) > 0.0f)) return;
+        _points.clear();
+        for (size_t i = 0; i < effect.count; ++i) _points.push_back(camera.WorldToScreen(points[i]));
+        canvas.FillPolygon(_points, effect.colour.Faded(alphaOf(effect.alphaFrom)));
+        return;
+    }
+    const float width = std::max(1.0f, camera.ToPixels(effect.width));
+    for (size_t i = 1; i < effect.count; ++i) {
+        const float t = effect.count > 2 ? static_cast<float>(i - 1) / static_cast<float>(effect.count - 2) : 0.0f;
+        const float alpha = alphaOf(effect.alphaFrom + (effect.alphaTo - effect.alphaFrom) * t);
+        if (alpha > 0.0f)
+            canvas.Line(camera.WorldToScreen(points[i - 1]), camera.WorldToScreen(points[i]), effect.colour.Faded(alpha), width);
+    }
+}
+
 void BattlefieldRenderer::DrawHealthBar(ICanvas& canvas, const Camera2D& camera, const HealthBarSprite& bar) {
     const float px = camera.pixelsPerUnit;
     const Vec2 centre = camera.WorldToScreen(bar.position);
@@ -395,8 +435,12 @@ void BattlefieldRenderer::DrawText(ICanvas& canvas, const Camera2D& camera, cons
 }
 
 void BattlefieldRenderer::Draw(ICanvas& canvas, const Camera2D& camera, const BattlefieldScene& scene) {
-    DrawBackdrop(canvas, camera, scene.backdrop);
-    DrawGroundDetails(canvas, camera, scene.backdrop);
+    // Still while the camera and the sun stand still: drawn once, then shown from the canvas.
+    if (canvas.BeginKept(BackdropKey(camera, scene.backdrop, _layout))) {
+        DrawBackdrop(canvas, camera, scene.backdrop);
+        DrawGroundDetails(canvas, camera, scene.backdrop);
+    }
+    canvas.EndKept();
     for (const BloodSprite& blood : scene.blood) DrawBlood(canvas, camera, blood);
     for (const ArrowSprite& arrow : scene.arrows)
         if (arrow.behindUnits) DrawArrow(canvas, camera, arrow);
@@ -425,6 +469,7 @@ void BattlefieldRenderer::Draw(ICanvas& canvas, const Camera2D& camera, const Ba
 
     for (const ArrowSprite& arrow : scene.arrows)
         if (!arrow.behindUnits) DrawArrow(canvas, camera, arrow);
+    for (const EffectStroke& effect : scene.effects) DrawEffect(canvas, camera, scene, effect);
     if (scene.backdrop.theme == BackdropTheme::Snow) DrawSnowfall(canvas, camera, scene.backdrop);
     for (const HealthBarSprite& bar : scene.healthBars) DrawHealthBar(canvas, camera, bar);
     for (const WorldText& text : scene.texts) DrawText(canvas, camera, text);

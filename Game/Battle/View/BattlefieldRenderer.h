@@ -1,7 +1,9 @@
 #pragma once
 // Draws a battle frame from a BattlefieldScene: layered backdrop per level theme, ground details,
 // blood, fences and skeletons sorted by depth, arrows, falling snow, health bars and texts.
-// Drawing reads the scene only; it never advances an animation.
+// Drawing reads the scene only; it never advances an animation. The backdrop and the ground's
+// details are kept by the canvas (ICanvas::BeginKept) and drawn again only when the camera, the
+// theme or the sun moves.
 //
 // Use from the battle view, once per frame:
 //   BattlefieldScene scene;                      // filled from the entities
@@ -45,6 +47,8 @@ public:
     void DrawFencePost(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const FenceSprite& fence, int post);
     void DrawArrow(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const ArrowSprite& arrow);
     void DrawBlood(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const BloodSprite& blood);
+    void DrawEffect(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const BattlefieldScene& scene,
+                    const EffectStroke& effect);
     void DrawHealthBar(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const HealthBarSprite& bar);
     void DrawText(Engine::ICanvas& canvas, const Engine::Camera2D& camera, const WorldText& text);
 

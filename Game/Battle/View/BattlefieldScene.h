@@ -74,6 +74,20 @@ struct BloodSprite {
     unsigned seed = 0;   // picks the splash's shape
 };
 
+// A stroke of the effects layer, in front of the units and behind the health bars: hit sparks,
+// heal glows, projectile trails. Its points are the scene's effectPoints[first, first + count),
+// world units. A line's alpha runs from alphaFrom at its first point to alphaTo at its last; a
+// filled stroke is a polygon at alphaFrom.
+struct EffectStroke {
+    size_t first = 0;
+    size_t count = 0;
+    Engine::Color colour{255, 255, 255, 255};
+    float width = 0.05f;  // world units
+    float alphaFrom = 1.0f;
+    float alphaTo = 1.0f;
+    bool filled = false;
+};
+
 // A health bar above a unit: a dark track, a fill of `fraction` aligned on its left end, and an
 // optional label (a damage number or a statue's health) above it.
 struct HealthBarSprite {
@@ -103,13 +117,15 @@ struct WorldText {
 };
 
 // Everything of one frame, in the order it is drawn: backdrop, ground details, blood, fences and
-// skeletons by depth, arrows, falling snow, health bars, texts.
+// skeletons by depth, arrows, effects, falling snow, health bars, texts.
 struct BattlefieldScene {
     BackdropInput backdrop;
     std::vector<FenceSprite> fences;
     std::vector<BloodSprite> blood;
     std::vector<SkeletonSprite> skeletons;
     std::vector<ArrowSprite> arrows;
+    std::vector<Engine::Vec2> effectPoints;
+    std::vector<EffectStroke> effects;
     std::vector<HealthBarSprite> healthBars;
     std::vector<WorldText> texts;
 };

@@ -84,7 +84,6 @@ void LevelView::OnDestroy() { _handle.Clear(); }
 
 void LevelView::Initialize() {
     if (_initialized) return;
-    _initialized = true;
 
     _levelManager = FromRegistry(_setup.levelManager, true, "level progress");
     _audioManager = FromRegistry(_setup.audioManager, false, "audio");
@@ -118,6 +117,8 @@ void LevelView::Initialize() {
     manager.SetLeftFactionManager(left);
     manager.SetRightFactionManager(right);
     manager.AddActivity(std::make_unique<UpdateActivity>(manager));
+    // Only a finished set-up counts: one that threw is tried again, never used half done.
+    _initialized = true;
 }
 
 IEntityManager& LevelView::EntityManager() {

@@ -2,6 +2,7 @@
 
 #include "Engine/Object.h"
 #include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/Entity.h"
 #include "Game/Battle/World/FastTransform.h"
 
 namespace Tolvar {
@@ -23,21 +24,13 @@ void Collider2D::Bind(IEntityManager& manager) {
     body.type = Engine::BodyType::Kinematic;
     body.userData = reinterpret_cast<std::uint64_t>(this);
     _body = world.CreateBody(body);
-    // The object's handle, not a pointer: the pose is read safely even if the object is gone.
-    Engine::ObjectHandle handle = GetObject().Handle();
-    world.SetPoseProvider(_body, [handle]() {
-        Engine::BodyPose pose;
-        if (Engine::Object* o = handle.Get()) {
-            const Engine::Transform t = FastTransform::FromMatrix(FastTransform::WorldMatrix(*o));
-            pose.position = t.position;
-            pose.rotation = t.rotation;
-            pose.scale = t.scale;
-        }
-        return pose;
-    });
+    // This component answers the pose: the body goes with it (Unbind), so it never outlives it.
+    world.SetPoseSource(_body, this);
     Engine::ColliderDef def = _def;
     def.userData = reinterpret_cast<std::uint64_t>(this);
+    def.group = GroupOf(GetObject().GetComponentInParent<Entity>());
     _collider = world.CreateCollider(_body, def);
+    if (_narrowed) world.SetReach(_collider, _reach);
     world.SetTriggerHandler(_collider, [this](const Engine::TriggerEvent& e) {
         if (!_onTriggerEnter) return;
         if (Collider2D* other = FromUserData(e.otherUserData)) _onTriggerEnter(*other);
@@ -47,6 +40,28 @@ void Collider2D::Bind(IEntityManager& manager) {
 
 void Collider2D::SetSimulated(bool simulated) {
     if (_world && !_worldLife.expired()) _world->SetActive(_body, simulated);
+}
+
+void Collider2D::ReachOnly(const Entity* entity) {
+    _narrowed = true;
+    _reach = GroupOf(entity);
+    if (_world && !_worldLife.expired()) _world->SetReach(_collider, _reach);
+}
+
+void Collider2D::ReachAll() {
+    _narrowed = false;
+    _reach = 0;
+    if (_world && !_worldLife.expired()) _world->ClearReach(_collider);
+}
+
+Engine::BodyPose Collider2D::CurrentPose() const {
+    // Most objects stand still in a step: their pose is not worked out again.
+    const std::uint64_t stamp = FastTransform::ChainStamp(GetObject());
+    if (_poseStamp != 0 && stamp <= _poseStamp) return _pose;
+    const Engine::Transform t = FastTransform::FromMatrix(FastTransform::WorldMatrix(GetObject()));
+    _pose = {t.position, t.rotation, t.scale};
+    _poseStamp = stamp;
+    return _pose;
 }
 
 Collider2D* Collider2D::FromUserData(std::uint64_t data) { return reinterpret_cast<Collider2D*>(data); }

@@ -3,6 +3,10 @@
 // them. The physics world is the battle's; the collider joins it through Bind (the unit or
 // projectile that owns the object calls it when it is first registered) and follows its
 // object's world transform at every step. The layer may be set before binding.
+//
+// Each collider belongs to the group of its entity (the nearest one at or above its object),
+// and may be narrowed to the colliders of one entity: a hitbox aimed at a target then never
+// meets the rest of the crowd.
 
 #include <functional>
 #include <memory>
@@ -13,8 +17,9 @@
 namespace Tolvar {
 
 class IEntityManager;
+class Entity;
 
-class Collider2D : public Engine::Component {
+class Collider2D : public Engine::Component, private Engine::PoseSource {
 public:
     using TriggerCallback = std::function<void(Collider2D& other)>;
 
@@ -35,6 +40,14 @@ public:
     // Whether it takes part in the simulation (follows the object's active state when bound).
     void SetSimulated(bool simulated);
 
+    // Meets only the colliders of this entity (none: no collider at all), before or after binding.
+    void ReachOnly(const Entity* entity);
+    // Meets every collider its layer meets again.
+    void ReachAll();
+    bool IsNarrowed() const { return _narrowed; }
+    // The physics group of an entity's colliders.
+    static std::uint64_t GroupOf(const Entity* entity) { return reinterpret_cast<std::uint64_t>(entity); }
+
     // Called for every overlap that begins in a physics step, with the other battle collider.
     void SetOnTriggerEnter(TriggerCallback callback) { _onTriggerEnter = std::move(callback); }
 
@@ -48,6 +61,7 @@ protected:
 
 private:
     void Unbind();
+    Engine::BodyPose CurrentPose() const override;
 
     Engine::ColliderDef _def;
     Engine::PhysicsWorld* _world = nullptr;
@@ -56,6 +70,11 @@ private:
     Engine::BodyId _body;
     Engine::ColliderId _collider;
     TriggerCallback _onTriggerEnter;
+    bool _narrowed = false;
+    std::uint64_t _reach = 0;
+    // The pose as last worked out, and the object's chain stamp then (0: none yet).
+    mutable Engine::BodyPose _pose;
+    mutable std::uint64_t _poseStamp = 0;
 };
 
 }  // namespace Tolvar

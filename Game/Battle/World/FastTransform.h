@@ -2,26 +2,34 @@
 // World placement of battle objects without the trigonometry of the unrotated case. Battle
 // objects are almost never rotated, and a world position is read many times per step (target
 // search, physics poses), so the sine and cosine of a zero angle are not worth computing.
-// The numbers are exactly those of Engine::Object::WorldMatrix and Transform::FromMatrix:
-// cos(±0) is 1 and sin(±0) is ±0, and every other operation is the same, in the same order.
+// Matrices come from Affine2D::Compose, which skips them itself; the numbers are exactly those
+// of Engine::Object::WorldMatrix and Transform::FromMatrix: cos(±0) is 1 and sin(±0) is ±0, and
+// every other operation is the same, in the same order.
+
+#include <cstdint>
 
 #include "Engine/Object.h"
 #include "Engine/Transform.h"
 
 namespace Tolvar::FastTransform {
 
-// Affine2D::Compose of the local transform.
-inline Engine::Affine2D Matrix(const Engine::Transform& t) {
-    if (t.rotation != 0.0f) return t.Matrix();
-    const float sn = t.rotation;  // the ±0 that sin(±0) answers
-    return {t.scale.x, sn * t.scale.x, -sn * t.scale.y, t.scale.y, t.position.x, t.position.y};
-}
+// The local transform's matrix (Affine2D::Compose skips the trigonometry itself).
+inline Engine::Affine2D Matrix(const Engine::Transform& t) { return t.Matrix(); }
 
 // Object::WorldMatrix.
 inline Engine::Affine2D WorldMatrix(const Engine::Object& object) {
     Engine::Affine2D m = Matrix(object.Local());
     for (const Engine::Object* p = object.Parent(); p; p = p->Parent()) m = Matrix(p->Local()) * m;
     return m;
+}
+
+// The newest transform stamp on the way up: the world matrix is unchanged while it is not above
+// the one of the last computation.
+inline std::uint64_t ChainStamp(const Engine::Object& object) {
+    std::uint64_t stamp = object.TransformStamp();
+    for (const Engine::Object* p = object.Parent(); p; p = p->Parent())
+        stamp = p->TransformStamp() > stamp ? p->TransformStamp() : stamp;
+    return stamp;
 }
 
 inline Engine::Vec2 WorldPosition(const Engine::Object& object) {

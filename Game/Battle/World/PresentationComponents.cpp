@@ -11,14 +11,32 @@
 namespace Tolvar {
 
 void HasBeAttackedAnimation::Awake() {
-    if (_particle) _particle->SetActive(false);
+    Stop();
+    if (auto* updater = GetComponent<Updater>()) {
+        updater->OnBegin([this] { Stop(); });
+        updater->OnUpdate([this](float delta) { Age(delta); });
+    }
 }
 
 void HasBeAttackedAnimation::BeAttacked() {
     ++_playCount;
+    _playing = true;
+    _elapsed = 0.0f;
     if (!_particle) return;
     _particle->SetActive(false);
     _particle->SetActive(true);
+}
+
+void HasBeAttackedAnimation::Age(float delta) {
+    if (!_playing) return;
+    _elapsed += delta;
+    if (_elapsed >= DURATION) Stop();
+}
+
+void HasBeAttackedAnimation::Stop() {
+    _playing = false;
+    _elapsed = 0.0f;
+    if (_particle) _particle->SetActive(false);
 }
 
 void HasDyingAnimation::Awake() {
@@ -37,10 +55,9 @@ Entity* HasEffectBloodOnGround::Show(Entity& owner) {
     }
     Entity* stain = manager->PoolManager()->Create(*stainClass);
     if (!stain) return nullptr;
-    Engine::Random& random = manager->GetRandom();
     Engine::Vec2 at = owner.Position();
-    at.x += random.Range(-0.1f, 0.1f);
-    at.y += random.Range(-0.1f, 0.1f);
+    at.x += _scatter.Range(-0.1f, 0.1f);
+    at.y += _scatter.Range(-0.1f, 0.1f);
     stain->GetObject().SetLocalPosition(at);
     stain->GetObject().SetParent(manager->View(), false);
     manager->AddEntity(*stain);
@@ -49,10 +66,31 @@ Entity* HasEffectBloodOnGround::Show(Entity& owner) {
 
 void HasHealAnimation::Awake() {
     if (_animator) _animator->SetActive(false);
+    if (auto* updater = GetComponent<Updater>()) {
+        updater->OnBegin([this] {
+            _playing = false;
+            if (_animator) _animator->SetActive(false);
+        });
+        updater->OnUpdate([this](float delta) { Age(delta); });
+    }
 }
+
+void HasHealAnimation::Age(float delta) {
+    if (!_playing) return;
+    _elapsed += delta;
+    if (_elapsed < DURATION) return;
+    _playing = false;
+    if (!_animator) return;
+    if (auto* hook = _animator->GetComponent<AnimFrameBehaviour>()) hook->NotifyStateExit();
+    else _animator->SetActive(false);
+}
+
+bool HasHealAnimation::IsShowing() const { return _animator && _animator->IsActiveSelf(); }
 
 void HasHealAnimation::Show() {
     if (!_animator) return;
+    _playing = true;
+    _elapsed = 0.0f;
     _animator->SetActive(true);
     if (auto* hook = _animator->GetComponent<AnimFrameBehaviour>()) {
         Engine::ObjectHandle handle = _animator->Handle();

@@ -5,6 +5,7 @@
 #include "Engine/Host.h"
 #include "Engine/Object.h"
 #include "Engine/Skeleton/SkeletonData.h"
+#include "Game/Battle/World/FastTransform.h"
 #include "Game/Battle/World/Updater.h"
 
 namespace Tolvar {
@@ -16,7 +17,14 @@ void SkeletonAnimHelper::Awake() {
     if (auto* updater = GetComponent<Updater>()) {
         updater->OnUpdate([this](float delta) {
             if (!_animation) return;
-            _animation->SetObjectMatrix(GetObject().WorldMatrix());
+            // Only when the object has moved (others set the same matrix, if any). The same
+            // numbers as Object::WorldMatrix, without the sine and cosine of no rotation.
+            const std::uint64_t stamp = FastTransform::ChainStamp(GetObject());
+            if (_placed != _animation.get() || stamp > _placedStamp) {
+                _animation->SetObjectMatrix(FastTransform::WorldMatrix(GetObject()));
+                _placed = _animation.get();
+                _placedStamp = stamp;
+            }
             _animation->Advance(delta);
         });
     }

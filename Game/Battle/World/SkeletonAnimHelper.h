@@ -3,6 +3,7 @@
 // right, set its skin. The skeleton advances on the battle's fixed step (through the object's
 // Updater), so it freezes with a paused battle.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ private:
     std::vector<std::string> _facingChildren;
     // 0 at first: neither LEFT nor RIGHT.
     SoldierDirection _direction = static_cast<SoldierDirection>(0);
+    // The animator given the object's matrix last, and the object's chain stamp then.
+    const Engine::SkeletonAnimator* _placed = nullptr;
+    std::uint64_t _placedStamp = 0;
 };
 
 }  // namespace Tolvar

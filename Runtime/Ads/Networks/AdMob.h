@@ -27,7 +27,8 @@ public:
     virtual std::shared_ptr<IFullScreenAd> CreateAppOpenAd(const std::string& adId) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateRewardedInterstitialAd(const std::string& adId) = 0;
-    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;
+    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;    // Bounds the loads of the ads it hands out from now on (seconds; see NativeAdLoader).
+    virtual void SetLoadTimeOut(double seconds) = 0;
 };
 
 namespace Internal {
@@ -62,6 +63,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) override;
     // Destroys every held ad, then tells the plug-in manager.
     void Destroy() override;
+    void SetLoadTimeOut(double seconds) override { _plugin.ads->SetLoadTimeOut(seconds); }
 
     const AdTable& Ads() const { return *_plugin.ads; }
 
@@ -83,6 +85,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateRewardedInterstitialAd(const std::string&) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string&) override;
     void Destroy() override {}
+    void SetLoadTimeOut(double) override {}
 };
 
 }  // namespace Internal

@@ -115,6 +115,7 @@ std::shared_ptr<IBannerAd> AdTable::CreateBannerAd(const std::string& adId, std:
                                  _tags.name + ": CreateBannerAd");
     auto banner = std::make_shared<DefaultBannerAd>(prefix, _bridge, _logger, Destroyer(adId), _tags.network, adId,
                                                     size.width, size.height);
+    banner->SetLoadTimeOut(_loadTimeOut);
     auto wrapper = std::make_shared<GuardedBannerAd>(banner);
     _ads.emplace(adId, Held{AdKind::Banner, sizeValue, wrapper});
     return wrapper;
@@ -135,6 +136,7 @@ std::shared_ptr<IFullScreenAd> AdTable::CreateFullScreenAd(const std::string& ad
     if (!Utils::ToBool(_bridge->Call(createTag, adId))) return nullptr;
     auto ad = std::make_shared<DefaultFullScreenAd>(prefix, _bridge, _logger, _displayer, Destroyer(adId),
                                                     std::move(parser), _tags.network, adId);
+    ad->SetLoadTimeOut(_loadTimeOut);
     auto wrapper = std::make_shared<GuardedFullScreenAd>(ad);
     _ads.emplace(adId, Held{kind, 0, wrapper});
     return wrapper;

@@ -13,6 +13,7 @@
 
 #include "Engine/Task.h"
 #include "Runtime/Ads/IAd.h"
+#include "Runtime/Ads/NativeAdLoader.h"
 #include "Runtime/Ads/NativeFullScreenAd.h"
 #include "Runtime/Bridge/Logger.h"
 #include "Runtime/Bridge/MessageBridge.h"
@@ -85,6 +86,10 @@ public:
     // Release: destroys every held ad once, then asks again for refused destroys.
     void DestroyAll();
 
+    // The load time-out of the ads made from now on.
+    double LoadTimeOut() const { return _loadTimeOut; }
+    void SetLoadTimeOut(double seconds) { _loadTimeOut = seconds; }
+
     bool Holds(const std::string& adId) const { return _ads.contains(adId); }
     std::size_t Size() const { return _ads.size(); }
     const std::set<std::string>& NotDestroyedNatively() const { return _orphans; }
@@ -105,6 +110,7 @@ private:
     Tags _tags;
     std::map<std::string, Held> _ads;
     std::set<std::string> _orphans;
+    double _loadTimeOut = NativeAdLoader::kDefaultTimeOut;
 };
 
 // What a plug-in whose ads all live in one table holds: its bridge, logger, destroyer and table.

@@ -23,7 +23,8 @@ public:
     virtual void ClearTestDevices() = 0;
     virtual std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& adId, FacebookBannerAdSize adSize) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) = 0;
-    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;
+    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;    // Bounds the loads of the ads it hands out from now on (seconds; see NativeAdLoader).
+    virtual void SetLoadTimeOut(double seconds) = 0;
 };
 
 namespace Internal {
@@ -54,6 +55,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) override;
     void Destroy() override;
+    void SetLoadTimeOut(double seconds) override { _plugin.ads->SetLoadTimeOut(seconds); }
 
     const AdTable& Ads() const { return *_plugin.ads; }
 
@@ -72,6 +74,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string&) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string&) override;
     void Destroy() override {}
+    void SetLoadTimeOut(double) override {}
 };
 
 }  // namespace Internal

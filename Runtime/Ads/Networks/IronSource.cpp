@@ -1,6 +1,8 @@
 #include "Runtime/Ads/Networks/IronSource.h"
 
 #include <exception>
+#include <iterator>
+#include <type_traits>
 
 #include "Engine/Log.h"
 #include "Runtime/Ads/GuardedAd.h"
@@ -38,7 +40,10 @@ Engine::Task<bool> IronSourceInterstitialAd::Load() {
                 _loader.Resolve(false);
             }
         },
-        {});
+        [this] {
+            if (auto plugin = _plugin.lock()) plugin->_logger->Warn("IronSource: LoadInterstitialAd: " + _loader.TimedOutText());
+            DispatchLoadResult(*this, AdLoadResult{_network, false, kLoadTimedOutErrorCode, kLoadTimedOutErrorMessage});
+        });
 }
 
 Engine::Task<AdResult> IronSourceInterstitialAd::Show() {
@@ -62,6 +67,8 @@ void IronSourceInterstitialAd::OnFailedToLoad(std::int32_t code, const std::stri
 }
 
 void IronSourceInterstitialAd::OnFailedToShow() { _displayer->Resolve(_owner, AdResult::Failed); }
+
+void IronSourceInterstitialAd::OnOpened() { _displayer->Opened(_owner); }
 
 void IronSourceInterstitialAd::OnClicked() { DispatchClicked(*this); }
 
@@ -102,6 +109,8 @@ void IronSourceRewardedAd::OnLoaded() { DispatchLoaded(*this); }
 
 void IronSourceRewardedAd::OnFailedToShow() { _displayer->Resolve(_owner, AdResult::Failed); }
 
+void IronSourceRewardedAd::OnOpened() { _displayer->Opened(_owner); }
+
 void IronSourceRewardedAd::OnClicked() { DispatchClicked(*this); }
 
 void IronSourceRewardedAd::OnClosed(bool rewarded) {
@@ -117,11 +126,12 @@ void IronSourceRewardedAd::Destroy() {
 
 // --- IronSource ---
 
-const std::array<const char*, 9>& IronSource::CallbackTags() {
-    static const std::array<const char*, 9> tags = {
-        kOnInterstitialAdLoaded, kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
-        kOnInterstitialAdClicked, kOnInterstitialAdClosed,      kOnRewardedAdLoaded,
-        kOnRewardedAdFailedToShow, kOnRewardedAdClicked,        kOnRewardedAdClosed,
+const std::array<const char*, 11>& IronSource::CallbackTags() {
+    static const std::array<const char*, 11> tags = {
+        kOnInterstitialAdLoaded,   kOnInterstitialAdFailedToLoad, kOnInterstitialAdFailedToShow,
+        kOnInterstitialAdOpened,   kOnInterstitialAdClicked,      kOnInterstitialAdClosed,
+        kOnRewardedAdLoaded,       kOnRewardedAdFailedToShow,     kOnRewardedAdOpened,
+        kOnRewardedAdClicked,      kOnRewardedAdClosed,
     };
     return tags;
 }
@@ -134,12 +144,14 @@ IronSource::IronSource(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<I
     _displayer = MediationManager::Instance().AdDisplayer();
     using Member = void (IronSource::*)(const std::string&);
     static constexpr Member members[] = {
-        &IronSource::OnInterstitialAdLoaded,    &IronSource::OnInterstitialAdFailedToLoad,
-        &IronSource::OnInterstitialAdFailedToShow, &IronSource::OnInterstitialAdClicked,
-        &IronSource::OnInterstitialAdClosed,    &IronSource::OnRewardedAdLoaded,
-        &IronSource::OnRewardedAdFailedToShow,  &IronSource::OnRewardedAdClicked,
+        &IronSource::OnInterstitialAdLoaded,       &IronSource::OnInterstitialAdFailedToLoad,
+        &IronSource::OnInterstitialAdFailedToShow, &IronSource::OnInterstitialAdOpened,
+        &IronSource::OnInterstitialAdClicked,      &IronSource::OnInterstitialAdClosed,
+        &IronSource::OnRewardedAdLoaded,           &IronSource::OnRewardedAdFailedToShow,
+        &IronSource::OnRewardedAdOpened,           &IronSource::OnRewardedAdClicked,
         &IronSource::OnRewardedAdClosed,
     };
+    static_assert(std::size(members) == std::tuple_size_v<std::remove_cvref_t<decltype(CallbackTags())>>);
     std::weak_ptr<const int> alive = _life;
     const auto& tags = CallbackTags();
     std::size_t registered = 0;
@@ -207,6 +219,7 @@ std::shared_ptr<IBannerAd> IronSource::CreateBannerAd(const std::string& adId, I
             if (auto self = weak.lock()) self->DestroyBannerAd(adId);
         },
         _network, adId, size.width, size.height);
+    banner->SetLoadTimeOut(_loadTimeOut);
     _bannerAd = std::make_shared<GuardedBannerAd>(banner);
     _bannerSize = sizeValue;
     return _bannerAd;
@@ -235,6 +248,7 @@ std::shared_ptr<IFullScreenAd> IronSource::CreateInterstitialAd(const std::strin
     _logger->Debug("IronSource: CreateInterstitialAd: id = " + adId);
     if (_sharedInterstitialAd) return _sharedInterstitialAd;
     _interstitialAd = std::make_shared<IronSourceInterstitialAd>(_displayer, weak_from_this(), _network, adId);
+    _interstitialAd->SetLoadTimeOut(_loadTimeOut);
     _sharedInterstitialAd = std::make_shared<GuardedFullScreenAd>(_interstitialAd);
     return _sharedInterstitialAd;
 }
@@ -283,6 +297,10 @@ void IronSource::OnInterstitialAdFailedToShow(const std::string& message) {
     if (auto ad = _interstitialAd) ad->OnFailedToShow();
 }
 
+void IronSource::OnInterstitialAdOpened(const std::string&) {
+    if (auto ad = _interstitialAd) ad->OnOpened();
+}
+
 void IronSource::OnInterstitialAdClicked(const std::string&) {
     if (auto ad = _interstitialAd) ad->OnClicked();
 }
@@ -305,6 +323,10 @@ void IronSource::OnRewardedAdFailedToShow(const std::string& message) {
     auto failure = ReadFailure(message, *_logger, "IronSource: OnRewardedAdFailedToShow");
     (void)failure;
     if (auto ad = _rewardedAd) ad->OnFailedToShow();
+}
+
+void IronSource::OnRewardedAdOpened(const std::string&) {
+    if (auto ad = _rewardedAd) ad->OnOpened();
 }
 
 void IronSource::OnRewardedAdClicked(const std::string&) {

@@ -1,7 +1,7 @@
 #pragma once
 // The ironSource plug-in: one banner, one interstitial and one rewarded ad, whatever ad id is
 // asked for. The full-screen ads are driven by network-wide messages without ad ids; their
-// notices arrive on nine fixed tags and go to the one object of the kind.
+// notices arrive on eleven fixed tags and go to the one object of the kind.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "Engine/Task.h"
 #include "Runtime/Ads/IAd.h"
+#include "Runtime/Ads/NativeAdLoader.h"
 #include "Runtime/Ads/Networks/AdNetworkCommon.h"
 #include "Runtime/Bridge/Logger.h"
 #include "Runtime/Bridge/MessageBridge.h"
@@ -26,7 +27,8 @@ public:
     // None when the native side refuses, or a banner of another size exists.
     virtual std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& adId, IronSourceBannerAdSize adSize) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) = 0;
-    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;
+    virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;    // Bounds the loads of the ads it hands out from now on (seconds; see NativeAdLoader).
+    virtual void SetLoadTimeOut(double seconds) = 0;
 };
 
 namespace Internal {
@@ -41,11 +43,15 @@ public:
     Engine::Task<AdResult> Show() override;
     void Destroy() override;
     bool IsLoaded() const override;
+    // At most one load pending; false when no notice comes within the load time-out.
     Engine::Task<bool> Load() override;
+    double LoadTimeOut() const { return _loader.TimeOut(); }
+    void SetLoadTimeOut(double seconds) { _loader.SetTimeOut(seconds); }
 
     void OnLoaded();
     void OnFailedToLoad(std::int32_t code, const std::string& message);
     void OnFailedToShow();
+    void OnOpened();
     void OnClicked();
     void OnClosed();
 
@@ -56,7 +62,7 @@ private:
     std::weak_ptr<IronSource> _plugin;
     std::string _network;
     std::string _adId;
-    AsyncHelper<bool> _loader;
+    NativeAdLoader _loader;
     AdDisplayer::OwnerId _owner;
     bool _destroyed = false;
 };
@@ -74,6 +80,7 @@ public:
 
     void OnLoaded();
     void OnFailedToShow();
+    void OnOpened();
     void OnClicked();
     // Completed only when the network said the reward was earned.
     void OnClosed(bool rewarded);
@@ -105,17 +112,19 @@ public:
     static constexpr const char* kOnInterstitialAdLoaded = "IronSourceBridgeOnInterstitialAdLoaded";
     static constexpr const char* kOnInterstitialAdFailedToLoad = "IronSourceBridgeOnInterstitialAdFailedToLoad";
     static constexpr const char* kOnInterstitialAdFailedToShow = "IronSourceBridgeOnInterstitialAdFailedToShow";
+    static constexpr const char* kOnInterstitialAdOpened = "IronSourceBridgeOnInterstitialAdOpened";
     static constexpr const char* kOnInterstitialAdClicked = "IronSourceBridgeOnInterstitialAdClicked";
     static constexpr const char* kOnInterstitialAdClosed = "IronSourceBridgeOnInterstitialAdClosed";
     static constexpr const char* kOnRewardedAdLoaded = "IronSourceBridgeOnRewardedAdLoaded";
     static constexpr const char* kOnRewardedAdFailedToShow = "IronSourceBridgeOnRewardedAdFailedToShow";
+    static constexpr const char* kOnRewardedAdOpened = "IronSourceBridgeOnRewardedAdOpened";
     static constexpr const char* kOnRewardedAdClicked = "IronSourceBridgeOnRewardedAdClicked";
     static constexpr const char* kOnRewardedAdClosed = "IronSourceBridgeOnRewardedAdClosed";
     static constexpr const char* kNetwork = "iron_source";
-    // The nine notice tags, in the order they are registered.
-    static const std::array<const char*, 9>& CallbackTags();
+    // The eleven notice tags, in the order they are registered.
+    static const std::array<const char*, 11>& CallbackTags();
 
-    // Registers the nine notice handlers; throws the bridge's error when one is taken.
+    // Registers the eleven notice handlers; throws the bridge's error when one is taken.
     IronSource(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
     ~IronSource() override;
 
@@ -123,9 +132,10 @@ public:
     std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& adId, IronSourceBannerAdSize adSize) override;
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) override;
-    // Gives the nine tags back, destroys the banner and both full-screen ads, then tells the
+    // Gives the eleven tags back, destroys the banner and both full-screen ads, then tells the
     // plug-in manager.
     void Destroy() override;
+    void SetLoadTimeOut(double seconds) override { _loadTimeOut = seconds; }
 
     bool HasBanner() const { return _bannerAd != nullptr; }
     bool HasInterstitial() const { return _interstitialAd != nullptr; }
@@ -147,10 +157,12 @@ private:
     void OnInterstitialAdLoaded(const std::string& message);
     void OnInterstitialAdFailedToLoad(const std::string& message);
     void OnInterstitialAdFailedToShow(const std::string& message);
+    void OnInterstitialAdOpened(const std::string& message);
     void OnInterstitialAdClicked(const std::string& message);
     void OnInterstitialAdClosed(const std::string& message);
     void OnRewardedAdLoaded(const std::string& message);
     void OnRewardedAdFailedToShow(const std::string& message);
+    void OnRewardedAdOpened(const std::string& message);
     void OnRewardedAdClicked(const std::string& message);
     void OnRewardedAdClosed(const std::string& message);
     void DeregisterHandlers() noexcept;
@@ -168,6 +180,7 @@ private:
     std::shared_ptr<AdDisplayer> _displayer;
     // A banner whose destroy was refused natively; asked again before the next banner.
     std::optional<std::string> _undestroyedBanner;
+    double _loadTimeOut = NativeAdLoader::kDefaultTimeOut;
     bool _handlersRegistered = false;
     std::shared_ptr<const int> _life = std::make_shared<const int>(0);
 };
@@ -180,6 +193,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string&) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string&) override;
     void Destroy() override {}
+    void SetLoadTimeOut(double) override {}
 };
 
 }  // namespace Internal

@@ -72,6 +72,7 @@ UnityAds::UnityAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogg
     const std::pair<const char*, Member> handlers[] = {
         {kOnLoaded, &UnityAds::OnLoaded},
         {kOnFailedToShow, &UnityAds::OnFailedToShow},
+        {kOnStarted, &UnityAds::OnStarted},
         {kOnClosed, &UnityAds::OnClosed},
     };
     std::size_t registered = 0;
@@ -96,7 +97,7 @@ UnityAds::~UnityAds() { DeregisterHandlers(); }
 void UnityAds::DeregisterHandlers() noexcept {
     if (!_handlersRegistered) return;
     _handlersRegistered = false;
-    for (const char* tag : {kOnLoaded, kOnFailedToShow, kOnClosed}) {
+    for (const char* tag : {kOnLoaded, kOnFailedToShow, kOnStarted, kOnClosed}) {
         try {
             _bridge->DeregisterHandler(tag);
         } catch (const std::exception& e) {
@@ -206,6 +207,15 @@ void UnityAds::OnFailedToShow(const std::string& message) {
     if (auto ad = TakeDisplaying(response.ad_id, readable && !response.ad_id.empty(), "OnFailedToShow")) {
         ad->OnFailedToShow();
     }
+}
+
+void UnityAds::OnStarted(const std::string& message) {
+    // Only the show this plug-in has in progress; it goes on until its close or failure.
+    if (!_displaying || message != _displayingId) {
+        _logger->Warn("UnityAds: OnStarted: id = " + LoggablePayload(message) + " is not our show in progress; ignored");
+        return;
+    }
+    _displayer->Opened(_displayingOwner);
 }
 
 void UnityAds::OnClosed(const std::string& message) {

@@ -1,7 +1,7 @@
 #pragma once
 // The Unity Ads plug-in: banners by ad id as AdMob does it; interstitials and rewarded ads
 // without create messages, driven by the same per-id has, load and show messages, whose
-// notices arrive on three network-wide tags that carry the ad id.
+// notices arrive on four network-wide tags that carry the ad id.
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,9 @@ public:
     virtual std::shared_ptr<IBannerAd> CreateBannerAd(const std::string& adId, UnityBannerAdSize adSize) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) = 0;
     virtual std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) = 0;
+    // Bounds the loads of the banners it hands out from now on (seconds; see NativeAdLoader).
+    // Its full-screen loads answer at once and need no bound.
+    virtual void SetLoadTimeOut(double seconds) = 0;
 };
 
 namespace Internal {
@@ -92,6 +95,8 @@ public:
     static constexpr const char* kShowRewardedAd = "UnityAdsBridgeShowRewardedAd";
     static constexpr const char* kOnLoaded = "UnityAdsBridgeOnLoaded";
     static constexpr const char* kOnFailedToShow = "UnityAdsBridgeOnFailedToShow";
+    // The placement's video started; the payload is its ad id.
+    static constexpr const char* kOnStarted = "UnityAdsBridgeOnStarted";
     static constexpr const char* kOnClosed = "UnityAdsBridgeOnClosed";
     static constexpr const char* kNetwork = "unity_ads";
 
@@ -111,7 +116,7 @@ public:
         OVRA_JSON_FIELDS(OnClosedResponse, ad_id, rewarded)
     };
 
-    // Registers the three notice handlers; throws the bridge's error when one is taken.
+    // Registers the four notice handlers; throws the bridge's error when one is taken.
     UnityAds(std::shared_ptr<IMessageBridge> bridge, std::shared_ptr<ILogger> logger, std::function<void()> destroyer);
     ~UnityAds() override;
 
@@ -121,9 +126,10 @@ public:
     // One object per id and kind: an interstitial and a rewarded ad of one id are two objects.
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string& adId) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string& adId) override;
-    // Gives the three tags back, destroys every banner and full-screen ad, then tells the
+    // Gives the four tags back, destroys every banner and full-screen ad, then tells the
     // plug-in manager.
     void Destroy() override;
+    void SetLoadTimeOut(double seconds) override { _ads->SetLoadTimeOut(seconds); }
 
     // A show of this plug-in's is in progress.
     bool IsDisplaying() const { return _displaying; }
@@ -145,6 +151,7 @@ private:
     void ShowRewardedAd(const UnityFullScreenAd& ad);
     void OnLoaded(const std::string& message);
     void OnFailedToShow(const std::string& message);
+    void OnStarted(const std::string& message);
     void OnClosed(const std::string& message);
     // The ad whose show is in progress, if it is still held; clears the show either way.
     std::shared_ptr<UnityFullScreenAd> TakeDisplaying(const std::string& adId, bool idKnown, const char* notice);
@@ -175,6 +182,7 @@ public:
     std::shared_ptr<IFullScreenAd> CreateInterstitialAd(const std::string&) override;
     std::shared_ptr<IFullScreenAd> CreateRewardedAd(const std::string&) override;
     void Destroy() override {}
+    void SetLoadTimeOut(double) override {}
 };
 
 }  // namespace Internal

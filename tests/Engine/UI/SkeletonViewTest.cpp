@@ -8,6 +8,7 @@
 
 #include "Engine/Host.h"
 #include "Engine/Log.h"
+#include "Engine/Template.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/UiCanvas.h"
 #include "Engine/UI/UiDriver.h"

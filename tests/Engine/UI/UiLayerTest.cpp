@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Host.h"
+#include "Engine/Template.h"
 #include "Engine/UI/BackKey.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/HandlerHost.h"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -160,10 +162,11 @@ TEST_F(SimulatedAdNetworksTest, AFullScreenAdLoadsShowsAndClosesThroughItsOwnTag
     EXPECT_FALSE(sim->CloseFullScreen());
     Step();
     auto messages = callback->Taken();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].tag, "AdMobRewardedAd_onClicked_r");
-    EXPECT_EQ(messages[1].tag, "AdMobRewardedAd_onClosed_r");
-    EXPECT_EQ(messages[1].message, "true");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].tag, "AdMobRewardedAd_onOpened_r");
+    EXPECT_EQ(messages[1].tag, "AdMobRewardedAd_onClicked_r");
+    EXPECT_EQ(messages[2].tag, "AdMobRewardedAd_onClosed_r");
+    EXPECT_EQ(messages[2].message, "true");
 }
 
 struct FailCase {
@@ -265,6 +268,7 @@ TEST_F(SimulatedAdNetworksTest, RewardedCloseButtonWaitsAndAutoCloseNeverComesEa
     Call("AdMobRewardedInterstitialAd_show_ri");
     Step();
     EXPECT_EQ(Tags(), (std::vector<std::string>{"AdMobRewardedInterstitialAd_onLoaded_ri",
+                                                "AdMobRewardedInterstitialAd_onOpened_ri",
                                                 "AdMobRewardedInterstitialAd_onClicked_ri"}));
     auto view = sim->Screen().fullScreen;
     ASSERT_TRUE(view.has_value());
@@ -378,10 +382,11 @@ TEST_F(SimulatedAdNetworksTest, IronSourceKeepsARewardedAdReadyAndSaysSoOnItsTag
     Step();
     Step();
     auto messages = callback->Taken();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].tag, "IronSourceBridgeOnRewardedAdClosed");
-    EXPECT_EQ(messages[0].message, "true");
-    EXPECT_EQ(messages[1].tag, "IronSourceBridgeOnRewardedAdLoaded");  // the next one
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].tag, "IronSourceBridgeOnRewardedAdOpened");
+    EXPECT_EQ(messages[1].tag, "IronSourceBridgeOnRewardedAdClosed");
+    EXPECT_EQ(messages[1].message, "true");
+    EXPECT_EQ(messages[2].tag, "IronSourceBridgeOnRewardedAdLoaded");  // the next one
     Call("IronSourceBridgeLoadInterstitialAd");
     Step();
     EXPECT_EQ(Tags(), (std::vector<std::string>{"IronSourceBridgeOnInterstitialAdLoaded"}));
@@ -406,9 +411,11 @@ TEST_F(SimulatedAdNetworksTest, UnityPlacementsAnswerTheirLoadsAndCloseWithTheir
     sim->CloseFullScreen();
     Step();
     messages = callback->Taken();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].tag, "UnityAdsBridgeOnClosed");
-    EXPECT_EQ(messages[0].message, R"({"ad_id":"video","rewarded":true})");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].tag, "UnityAdsBridgeOnStarted");
+    EXPECT_EQ(messages[0].message, "video");
+    EXPECT_EQ(messages[1].tag, "UnityAdsBridgeOnClosed");
+    EXPECT_EQ(messages[1].message, R"({"ad_id":"video","rewarded":true})");
     Call("UnityAdsBridgeShowRewardedAd", "video");
     Step();
     messages = callback->Taken();
@@ -438,6 +445,141 @@ TEST_F(SimulatedAdNetworksTest, GoingAwayTakesEveryHandlerBack) {
     EXPECT_FALSE(native->MessageBridge()->HasHandler("UnityAdsBridgeShowRewardedAd"));
     Step();
     EXPECT_TRUE(callback->Taken().empty());  // the answer on its way was dropped
+}
+
+}  // namespace
+
+namespace {
+
+// What the device says about its connection: the side's connection test and an ad load.
+struct Connection {
+    std::string test;
+    std::string load;
+};
+
+class OneConnectionSwitchTest : public SimulatedAdNetworksTest {
+protected:
+    Connection Probe() {
+        callback->Taken();
+        Call("Platform_testConnection", Async("Platform_testConnection0", R"({"host_name":"h","time_out":1})"));
+        Call("FacebookAdsBridgeCreateInterstitialAd", "probe");
+        Call("FacebookInterstitialAd_load_probe");
+        Step();
+        Step();
+        Connection seen;
+        for (const auto& m : callback->Taken()) {
+            if (m.tag == "Platform_testConnection0") seen.test = m.message;
+            if (m.tag.find("FacebookInterstitialAd_on") == 0) seen.load = m.tag + " " + m.message;
+        }
+        Call("FacebookAdsBridgeDestroyAd", "probe");
+        return seen;
+    }
+};
+
+const Connection OnLine{"true", "FacebookInterstitialAd_onLoaded_probe "};
+const Connection OffLine{"false", R"(FacebookInterstitialAd_onFailedToLoad_probe {"code":2,"message":"Network error"})"};
+
+bool operator==(const Connection& a, const Connection& b) { return a.test == b.test && a.load == b.load; }
+std::ostream& operator<<(std::ostream& out, const Connection& c) { return out << c.test << " / " << c.load; }
+
+TEST_F(OneConnectionSwitchTest, EveryWayOfGoingOffLineIsOneSwitchForTheTestAndTheNetworks) {
+    struct Case {
+        const char* name;
+        std::function<void(bool online)> set;
+    };
+    const Case cases[] = {
+        {"the networks' connectivity",
+         [&](bool online) { sim->SetConnectivity(online ? Connectivity::On : Connectivity::Off); }},
+        {"the networks' settings",
+         [&](bool online) {
+             auto settings = sim->Settings();
+             settings.connectivity = online ? Connectivity::On : Connectivity::Off;
+             sim->SetSettings(settings);
+         }},
+        {"the native side", [&](bool online) { native->SetOnline(online); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(false);
+        EXPECT_EQ(Probe(), OffLine);
+        EXPECT_EQ(sim->Settings().connectivity, Connectivity::Off);
+        EXPECT_FALSE(native->Settings().online);
+        c.set(true);
+        EXPECT_EQ(Probe(), OnLine);
+        EXPECT_EQ(sim->Settings().connectivity, Connectivity::On);
+        EXPECT_TRUE(native->Settings().online);
+    }
+}
+
+TEST_F(OneConnectionSwitchTest, NetworksMadeOffLineTakeTheSideOffLineAndDefaultsLeaveItAsItIs) {
+    AdSimSettings settings;
+    settings.defaults = Fast();
+    sim.reset();
+    settings.connectivity = Connectivity::Off;
+    sim = std::make_unique<SimulatedAdNetworks>(native, settings);
+    EXPECT_EQ(Probe(), OffLine);
+    sim.reset();
+    sim = std::make_unique<SimulatedAdNetworks>(native, AdSimSettings{.defaults = settings.defaults});
+    EXPECT_EQ(Probe(), OffLine) << "the side's own switch stands";
+    native->SetOnline(true);
+    EXPECT_EQ(Probe(), OnLine);
+}
+
+TEST_F(OneConnectionSwitchTest, ASlowConnectionStaysSlowAcrossTheSideGoingOffLineAndBack) {
+    sim->SetConnectivity(Connectivity::Slow);
+    native->SetOnline(false);
+    EXPECT_EQ(sim->Settings().connectivity, Connectivity::Off);
+    native->SetOnline(true);
+    EXPECT_EQ(sim->Settings().connectivity, Connectivity::Slow);
+    EXPECT_TRUE(native->Settings().online);
+}
+
+TEST_F(SimulatedAdNetworksTest, AShownAdIsReportedOpenedOnItsNetworksTag) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> prepare;  // calls before the show
+        std::string show;
+        std::string showPayload;
+        Native::BridgeMessage opened;
+    };
+    const std::vector<Case> cases = {
+        {"per-ad tags",
+         {{"AdMobBridgeCreateInterstitialAd", "i"}, {"AdMobInterstitialAd_load_i", ""}},
+         "AdMobInterstitialAd_show_i",
+         "",
+         {"AdMobInterstitialAd_onOpened_i", ""}},
+        {"ironSource interstitial",
+         {{"IronSourceBridgeLoadInterstitialAd", ""}},
+         "IronSourceBridgeShowInterstitialAd",
+         "i",
+         {"IronSourceBridgeOnInterstitialAdOpened", ""}},
+        {"ironSource rewarded",
+         {{"IronSourceBridgeHasRewardedAd", ""}},
+         "IronSourceBridgeShowRewardedAd",
+         "r",
+         {"IronSourceBridgeOnRewardedAdOpened", ""}},
+        {"Unity placement",
+         {{"UnityAdsBridgeLoadRewardedAd", Async("UnityAdsBridgeLoadRewardedAd0", "video")}},
+         "UnityAdsBridgeShowRewardedAd",
+         "video",
+         {"UnityAdsBridgeOnStarted", "video"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [tag, message] : c.prepare) Call(tag, message);
+        Step();
+        callback->Taken();
+        Call(c.show, c.showPayload);
+        Step();
+        auto messages = callback->Taken();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].tag, c.opened.tag);
+        EXPECT_EQ(messages[0].message, c.opened.message);
+        EXPECT_TRUE(sim->CloseFullScreen());
+        Step();
+        Step();
+        callback->Taken();
+    }
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(NativeFullScreenAdTest, AShowThatHearsNothingEndsAsFailedAfterTheBoundedW
     Advance(1.5);
     EXPECT_EQ(ResultOf(show), AdResult::Failed);
     EXPECT_FALSE(Displayer().IsShowing());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Ad displayer: no close or failed-to-show notice"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Ad displayer: the ad was not reported opened within 30 s"));
 }
 
 TEST_F(NativeFullScreenAdTest, TheBoundedWaitOfAnEndedShowDoesNotEndTheNextOne) {
@@ -233,6 +233,37 @@ TEST_F(NativeFullScreenAdTest, TheBoundedWaitOfAnEndedShowDoesNotEndTheNextOne) 
     sim->CloseFullScreen();
     Settle();
     EXPECT_EQ(ResultOf(second), AdResult::Completed);
+}
+
+TEST_F(NativeFullScreenAdTest, AShowReportedOpenedWaitsForItsCloseHoweverLongTheAdPlays) {
+    auto ad = Direct("TestRewardedAd", "x");
+    Displayer().SetShowTimeout(10.0);
+    auto show = ad->Show();
+    Notice("TestRewardedAd_onOpened_x", "");
+    EXPECT_TRUE(Displayer().IsOpened());
+    for (int i = 0; i < 5; ++i) Advance(10.0);
+    EXPECT_FALSE(show.IsDone());
+    Notice("TestRewardedAd_onClosed_x", "true");
+    EXPECT_EQ(ResultOf(show), AdResult::Completed);
+    ad->Destroy();
+}
+
+TEST_F(NativeFullScreenAdTest, AnOpenedNoticeOfAnotherAdLeavesThePendingShowBounded) {
+    auto shown = Direct("TestRewardedAd", "x");
+    auto other = Direct("TestInterstitialAd", "y");
+    Displayer().SetShowTimeout(10.0);
+    auto show = shown->Show();
+    Notice("TestInterstitialAd_onOpened_y", "");
+    EXPECT_FALSE(Displayer().IsOpened());
+    Advance(10.5);
+    EXPECT_EQ(ResultOf(show), AdResult::Failed);
+    // The next show starts unopened.
+    auto next = other->Show();
+    EXPECT_FALSE(Displayer().IsOpened());
+    Notice("TestInterstitialAd_onClosed_y", "true");
+    EXPECT_EQ(ResultOf(next), AdResult::Completed);
+    shown->Destroy();
+    other->Destroy();
 }
 
 class FailingShowTest : public NativeFullScreenAdTest {

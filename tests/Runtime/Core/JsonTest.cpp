@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +70,12 @@ struct External {
 inline auto OvraJsonFields(const External*) {
     return std::make_tuple(Json::MakeField("a", &External::a), Json::MakeField("b", &External::b));
 }
+
+struct Wide {
+    std::int64_t big = 0;
+    float ratio = 0.0f;
+    OVRA_JSON_FIELDS(Wide, big, ratio)
+};
 
 }  // namespace Sample
 
@@ -190,6 +198,26 @@ TEST(Json, ValuesOfTheWrongKindAreErrorsNamingTheField) {
     }
     EXPECT_THROW(Json::Deserialize<Progress>("{not json"), Json::JsonError);
     EXPECT_THROW(Json::Deserialize<Progress>(""), Json::JsonError);
+}
+
+TEST(Json, NumbersBeyondTheirFieldsRangeAreErrorsNamingTheField) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    for (auto [text, where] : {Case{R"({"ratio":1e300})", "'ratio'"}, Case{R"({"ratio":-1e39})", "'ratio'"},
+                               Case{R"({"big":9223372036854775808.0})", "'big'"},
+                               Case{R"({"big":-9223372036854777856.0})", "'big'"},
+                               Case{R"({"big":1e400})", "number overflow"}}) {
+        try {
+            Json::Deserialize<Wide>(text);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const Json::JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find(where), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(Json::Deserialize<Wide>(R"({"big":-9223372036854775808.0,"ratio":3.4e38})").big,
+              std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(Json, IntegralFloatsReadAsIntegers) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "Engine/Audio/SilentAudio.h"
 #include "Engine/Host.h"
+#include "Engine/Log.h"
 #include "Runtime/Core/DataManager.h"
 #include "Runtime/Services/AudioManager.h"
 
@@ -156,4 +158,32 @@ TEST_F(AudioManagerTest, ACorruptSettingsTextFallsBackToTheDefaults) {
     EXPECT_TRUE(manager->Initialize().Result());
     EXPECT_TRUE(manager->IsMusicEnabled());
     EXPECT_EQ(store->GetString("ovra_audio.unreadable"), "{\"music_enabled\":\"yes\"}");
+}
+
+TEST(AudioSettingsRecord, SavedVolumesOutsideZeroToOneReadBackIntoItWithAWarning) {
+    struct Case {
+        float music;
+        float sound;
+        float musicRead;
+        float soundRead;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {0.5f, 1.0f, 0.5f, 1.0f, 0},
+        {-3.0f, 7.5f, 0.0f, 1.0f, 2},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f, 0.0f, 1},
+        {std::numeric_limits<float>::infinity(), 0.25f, 1.0f, 0.25f, 1},
+    };
+    for (const auto& c : cases) {
+        Engine::LogCapture capture;
+        Ovra::DefaultAudioManager::Data data;
+        data.music_enabled = false;
+        data.music_volume = c.music;
+        data.sound_volume = c.sound;
+        data.KeepInRange("ovra_audio");
+        EXPECT_EQ(data.music_volume, c.musicRead) << c.music;
+        EXPECT_EQ(data.sound_volume, c.soundRead) << c.sound;
+        EXPECT_FALSE(data.music_enabled);
+        EXPECT_EQ(capture.Count(Engine::LogLevel::Warning), c.warnings);
+    }
 }

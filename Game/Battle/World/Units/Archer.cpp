@@ -70,6 +70,7 @@ void Arrow::SetIsStatic(bool value) {
 
 void Arrow::UpdateStatic() {
     ++_trailClears;
+    _trail.Clear();
     _needUpdate = !_static;
 }
 
@@ -121,6 +122,7 @@ void Arrow::UpdateState(float delta) {
     _movePosition = arc.Point();
     GetObject().SetLocalRotation(LookAtTarget(_movePosition - p));
     SetPosition(_movePosition);
+    _trail.Add(_movePosition, delta);
 
     if (IEntityManager* manager = EntityManager(); manager && manager->ConfigManager()) {
         const IConfigManager& config = *manager->ConfigManager();
@@ -209,7 +211,8 @@ void Archer::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [target](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
+        Soldier* target = held.Get();
         auto& archer = static_cast<Archer&>(self);
         archer._idAttack = 0;
         if (IsTargetGone(target)) archer.Attack(nullptr);

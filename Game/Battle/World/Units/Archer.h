@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Engine/Transform.h"
+#include "Game/Battle/World/Units/ProjectileTrail.h"
 #include "Game/Battle/World/Units/Soldier.h"
 
 namespace Engine {
@@ -48,6 +49,7 @@ public:
     int SortingOrder = 0;
     bool TrailVisible() const { return _needUpdate; }
     int TrailClears() const { return _trailClears; }
+    const ProjectileTrail& Trail() const { return _trail; }
     float LaunchHeight() const { return _launchHeight; }
     float Speed() const { return _speed; }
     bool NeedUpdate() const { return _needUpdate; }
@@ -59,6 +61,7 @@ protected:
 private:
     HasFaction* _hasFaction = nullptr;
     int _trailClears = 0;
+    ProjectileTrail _trail;
     bool _initialized = false;
     bool _static = false;
     HasDyingAnimation* _hasDying = nullptr;

@@ -122,10 +122,10 @@ void ArcherTower::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [target](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
         auto& tower = static_cast<ArcherTower&>(self);
         tower._idAttack = 0;
-        tower.Shoot(target);
+        tower.Shoot(held.Get());
     });
 }
 
@@ -161,9 +161,9 @@ void ArcherTower::Shoot(Soldier* target) {
     SetCurState(State::IDLE);
     ClearTimer(_idAttackSpeed);
     // The tower keeps its target while it stays in reach and alive.
-    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [target](Soldier& self) {
+    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [held = LifeHandle(target)](Soldier& self) {
         static_cast<ArcherTower&>(self)._idAttackSpeed = 0;
-        self.Attack(target);
+        self.Attack(held.Get());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/MathUtils.h"
+#include "Game/Battle/World/SkeletonAnimHelper.h"
 #include "Game/Battle/World/Updater.h"
 #include "Game/Battle/World/Units/BombardierWeapon.h"
 #include "Game/Data/ConfigManager.h"
@@ -31,6 +32,7 @@ void Bomb::Initialize() {
     _static = true;
     _needUpdate = false;
     _hasFaction = GetComponent<HasFaction>();
+    _look = GetComponent<SkeletonAnimHelper>();
 }
 
 Tolvar::Faction Bomb::Faction() {
@@ -52,6 +54,8 @@ void Bomb::SetIsStatic(bool value) {
 void Bomb::SetBombSkin(Skin skin) {
     _bombSkin = skin;
     _renderer = static_cast<int>(skin);
+    Initialize();
+    if (const std::string* name = SpriteName(); name && _look) _look->SetSkin(*name);
 }
 
 const std::string* Bomb::SpriteName() const {
@@ -70,6 +74,7 @@ void Bomb::Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos) {
     FromPos = fromPos;
     ToPos = toPos;
     SetPosition(fromPos);
+    if (_look) _look->PlayAnimByName(ANIM_FLY, true);
     const float h = std::fabs(fromPos.x - toPos.x);
     if (h <= 4.0f) {
         _launchHeight = 0.5f;

@@ -3,6 +3,7 @@
 // there into a blast (BombardierWeapon). It hurts nothing in flight.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Transform.h"
@@ -13,11 +14,15 @@ namespace Tolvar {
 
 class HasFaction;
 class IEntityManager;
+class SkeletonAnimHelper;
 
 class Bomb : public Entity {
     TOLVAR_ENTITY(Bomb, Entity)
 
 public:
+    // The look's animation while the bomb flies (its fuse burns).
+    static constexpr std::string_view ANIM_FLY = "Idle";
+
     // The index of the bomb's sprite.
     enum class Skin : std::int32_t { Black = 0, Green = 1 };
 
@@ -51,8 +56,10 @@ public:
     Engine::Vec2 ToPos;
 
     Skin BombSkin() const { return _bombSkin; }
-    // Also shows that sprite.
+    // Also shows that sprite (the skin of the same name on the bomb's skeleton).
     void SetBombSkin(Skin skin);
+    // The bomb's look, when its template has one.
+    SkeletonAnimHelper* Look() const { return _look; }
 
     void Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos);
     // A bomb from the battle's pools, placed in the view and thrown; none when the pools have none.
@@ -76,6 +83,7 @@ protected:
 
 private:
     HasFaction* _hasFaction = nullptr;
+    SkeletonAnimHelper* _look = nullptr;
     std::vector<std::string> _skins;
     int _renderer = 0;
     bool _initialized = false;

@@ -47,10 +47,10 @@ void Bombardier::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_THROW_BOMB, [target](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_THROW_BOMB, [held = LifeHandle(target)](Soldier& self) {
         auto& bombardier = static_cast<Bombardier&>(self);
         bombardier._idAttack = 0;
-        bombardier.ThrowBomb(target);
+        bombardier.ThrowBomb(held.Get());
     });
 }
 

@@ -35,10 +35,10 @@ void BombardierZombie::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_THROW_BOMB, [handle = target->HandleAs<Soldier>()](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_THROW_BOMB, [held = LifeHandle(target)](Soldier& self) {
         auto& zombie = static_cast<BombardierZombie&>(self);
         zombie._idAttack = 0;
-        zombie.ThrowBomb(handle.Get());
+        zombie.ThrowBomb(held.Get());
     });
 }
 

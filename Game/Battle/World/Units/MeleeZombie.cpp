@@ -61,8 +61,8 @@ void MeleeZombie::DoSpecificAttack(Soldier* target) {
     SetCurState(State::ATTACK);
     if (_weapon) _weapon->Setup(Faction(), ValueOf(_attackDamage), target);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(_kind.durAnimAttack, [handle = target->HandleAs<Soldier>()](Soldier& self) {
-        static_cast<MeleeZombie&>(self).EndAttack(handle.Get());
+    _idAttack = ScheduleAlive(_kind.durAnimAttack, [held = LifeHandle(target)](Soldier& self) {
+        static_cast<MeleeZombie&>(self).EndAttack(held.Get());
     });
 }
 

@@ -14,6 +14,7 @@
 #include "Game/Battle/World/Updater.h"
 #include "Game/Battle/World/Units/GoldMine.h"
 #include "Game/Data/Profile.h"
+#include "Game/Data/SaturatingMath.h"
 
 namespace Tolvar {
 
@@ -185,8 +186,9 @@ Engine::Vec2 Miner::GetStorePosition() {
 void Miner::CollectGold(float workingTime) {
     const float timeMining = ValueOf(_timeMining);
     const float ratio = timeMining > 0.0f ? std::min(workingTime / timeMining, 1.0f) : 1.0f;
-    const int amount = static_cast<int>(std::trunc(ratio * ValueOf(_bagSize)));
-    if (IFactionManager* side = Side()) side->SetMoney(side->Money() + amount);
+    // A bag past int's range (or NaN from a broken stat) must not wrap into a debt.
+    const int amount = SaturatingMath::TruncateToInt(static_cast<double>(ratio) * ValueOf(_bagSize));
+    if (IFactionManager* side = Side()) side->SetMoney(SaturatingMath::Add(side->Money(), amount));
     AddEffectCollectGold(amount);
     if (_goldStorePosition) PlaySound(Audio::CollectGold, *_goldStorePosition);
     _workingTime = 0.0f;

@@ -62,8 +62,10 @@ void Nightwing::Attack(Soldier* target) {
         MoveToEnemyGroundThenAttack(target);
         return;
     }
-    MoveCloserToTarget(target, [this, handle = target->HandleAs<Soldier>()] {
-        if (IsAlive()) MoveToEnemyGroundThenAttack(handle.Get());
+    MoveCloserToTarget(target, [this, held = LifeHandle(target)] {
+        if (!IsAlive()) return;
+        if (Soldier* t = held.Get()) MoveToEnemyGroundThenAttack(t);
+        else AttackOtherTarget(0.0f);
     });
 }
 
@@ -88,10 +90,10 @@ void Nightwing::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [handle = target->HandleAs<Soldier>()](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
         auto& demon = static_cast<Nightwing&>(self);
         demon._idAttack = 0;
-        demon.Shoot(handle.Get());
+        demon.Shoot(held.Get());
     });
 }
 
@@ -140,9 +142,9 @@ void Nightwing::Shoot(Soldier* target) {
     // After a shot at a statue the demon looks for a unit again; a unit it keeps shooting.
     Soldier* next = target->SoldierType() == Type::Statue ? nullptr : target;
     ClearTimer(_idAttackSpeed);
-    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [handle = next ? next->HandleAs<Soldier>()
-                                                                         : Engine::ComponentHandle<Soldier>{}](
-                                                              Soldier& self) { self.Attack(handle.Get()); });
+    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [held = LifeHandle(next)](Soldier& self) {
+        self.Attack(held.Get());
+    });
 }
 
 void Nightwing::Die() {

@@ -45,6 +45,8 @@ public:
     void RetreatMode() override {}
     void DefenseMode() override {}
     void Step(float delta) override;
+    // The demon keeps after its prey whatever the side's order.
+    bool HuntsInEveryMode() const override { return true; }
 
     // Where fireballs start and the attack sounds.
     Engine::Vec2 ArrowPos() const;

@@ -112,6 +112,7 @@ void NightwingWeapon::SetIsStatic(bool value) {
 
 void NightwingWeapon::UpdateStatic() {
     ++_trailClears;
+    _trail.Clear();
     _trailVisible = !_static;
     if (HasBody()) _world->SetType(_body, _static ? Engine::BodyType::Kinematic : Engine::BodyType::Dynamic);
 }
@@ -140,6 +141,7 @@ void NightwingWeapon::Shoot(float x, float y, float angle, float power) {
         _world->SetVelocity(_body, Engine::Vec2{-std::sin(radians), std::cos(radians)} * power);
     }
     ++_trailClears;
+    _trail.Clear();
     _trailVisible = true;
     if (_animator) _animator->SetActive(true);
     PlayLaunch();
@@ -177,6 +179,7 @@ void NightwingWeapon::FireballStep(float delta) {
         const Engine::BodyPose pose = _world->GetPose(_body);
         SetPosition(pose.position);
         GetObject().SetLocalRotation(pose.rotation);
+        if (_trailVisible) _trail.Add(pose.position, delta);
     }
     _timer += delta;
     if (_timer >= CHECK_INTERVAL) {

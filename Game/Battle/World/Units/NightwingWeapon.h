@@ -10,6 +10,7 @@
 #include "Engine/Transform.h"
 #include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
+#include "Game/Battle/World/Units/ProjectileTrail.h"
 
 namespace Engine {
 class Object;
@@ -80,6 +81,7 @@ public:
     int SortingOrder = 0;
     bool TrailVisible() const { return _trailVisible; }
     int TrailClears() const { return _trailClears; }
+    const ProjectileTrail& Trail() const { return _trail; }
     Engine::Object* LaunchEffect() const { return _animator; }
 
     // Template values.
@@ -106,6 +108,7 @@ private:
     SkeletonAnimHelper* _skeleton = nullptr;
     bool _trailVisible = false;
     int _trailClears = 0;
+    ProjectileTrail _trail;
     bool _initialized = false;
     float _timer = 0.0f;
     HasDyingAnimation* _hasDying = nullptr;

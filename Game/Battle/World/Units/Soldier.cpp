@@ -38,6 +38,17 @@ Engine::Random& FallbackRandom() {
 Soldier::Soldier() = default;
 Soldier::~Soldier() = default;
 
+Soldier::LifeHandle::LifeHandle(const Soldier* soldier) {
+    if (!soldier) return;
+    _handle = soldier->HandleAs<Soldier>();
+    _life = soldier->_life;
+}
+
+Soldier* Soldier::LifeHandle::Get() const {
+    Soldier* soldier = _handle.Get();
+    return soldier && soldier->_life == _life ? soldier : nullptr;
+}
+
 void Soldier::Awake() { BaseAwake(); }
 
 void Soldier::BaseAwake() {
@@ -128,7 +139,7 @@ void Soldier::SetSkinType(SoldierSkin skin) {
 
 void Soldier::SetDefensePosIndex(int index) {
     _defensePosIndex = index;
-    if (!_target) MoveToDefensePos();
+    if (!Target()) MoveToDefensePos();
 }
 
 void Soldier::SetTargetPos(Engine::Vec2 position) {
@@ -138,13 +149,15 @@ void Soldier::SetTargetPos(Engine::Vec2 position) {
 }
 
 void Soldier::SetTarget(Soldier* target) {
-    if (target == _target) return;
+    if (target == Target() && !IsTargetLifeOver()) return;
     _target = target;
+    _targetLife = target ? target->_life : 0;
     if (_target) SetTargetPos(_target->Position());
 }
 
 void Soldier::OnChangeTargetPosition() {
-    const float x = _target ? _target->Position().x : _targetPos.x;
+    const Soldier* target = Target();
+    const float x = target ? target->Position().x : _targetPos.x;
     _dir = x - Position().x > 0.0f ? Direction::RIGHT : Direction::LEFT;
     TurnSkeleton();
 }
@@ -277,13 +290,15 @@ void Soldier::UpdateMoveToPosition(float delta) {
 
 void Soldier::UpdateMoveCloserToTarget(float delta) {
     if (!_target) return;
-    if (!_target->IsAlive() || _target->IsAtHome()) {
+    // A target that died and came back as another unit is as gone as a dead one.
+    Soldier* target = Target();
+    if (!target || !target->IsAlive() || target->IsAtHome()) {
         _onMoveToSoldierComplete = nullptr;
         AttackOtherTarget(Rng().Range(0.0f, 0.5f));
         return;
     }
-    if (_target->Health() <= 0.0f ||
-        (SideMode() == Tolvar::AttackMode::DEFENSE && !IsEnemyInsideMyLand(_target) && !_isReinforcement)) {
+    if (target->Health() <= 0.0f ||
+        (SideMode() == Tolvar::AttackMode::DEFENSE && !IsEnemyInsideMyLand(target) && !HuntsInEveryMode())) {
         _onMoveToSoldierComplete = nullptr;
         AttackOtherTarget(0.0f);
         return;
@@ -292,13 +307,13 @@ void Soldier::UpdateMoveCloserToTarget(float delta) {
     if (_tickcountFindOtherTarget >= DELAY_LOOKING_FOR_OTHER_TARGET) {
         _tickcountFindOtherTarget = 0.0f;
         Soldier* nearest = FindNearestTarget();
-        if (nearest != _target) {
+        if (nearest != target) {
             Attack(nearest);
             return;
         }
     }
     const Engine::Vec2 p = Position();
-    const Engine::Vec2 q = _target->Position();
+    const Engine::Vec2 q = target->Position();
     const float d = Engine::Distance(q, p) + RandomAttackDistance();
     if (d < ValueOf(_attackDistance) && IsInsideMap()) {
         SetCurState(State::IDLE);
@@ -407,8 +422,10 @@ void Soldier::Attack(Soldier* target) {
         return;
     }
     SetCurState(State::MOVE_CLOSER_TO_TARGET);
-    _onMoveToSoldierComplete = [this, target] {
-        if (IsAlive()) MoveToEnemyGroundThenAttack(target);
+    _onMoveToSoldierComplete = [this, held = LifeHandle(target)] {
+        if (!IsAlive()) return;
+        if (Soldier* t = held.Get()) MoveToEnemyGroundThenAttack(t);
+        else AttackOtherTarget(0.0f);
     };
 }
 
@@ -422,8 +439,10 @@ void Soldier::MoveToEnemyGroundThenAttack(Soldier* target) {
         return;
     }
     const float s = at.x > own.x ? 0.01f : -0.01f;
-    MoveTo({own.x + s, at.y}, [this, target] {
-        if (IsAlive()) DoSpecificAttack(target);
+    MoveTo({own.x + s, at.y}, [this, held = LifeHandle(target)] {
+        if (!IsAlive()) return;
+        if (Soldier* t = held.Get()) DoSpecificAttack(t);
+        else AttackOtherTarget(0.0f);
     });
 }
 

@@ -49,6 +49,21 @@ public:
     using Direction = SoldierDirection;
     using Callback = std::function<void()>;
 
+    // A unit held across a timer or a walk: its handle and the life it was in. Get() answers
+    // none once that life has ended, since the pooled object may by then be another unit.
+    class LifeHandle {
+    public:
+        LifeHandle() = default;
+        explicit LifeHandle(const Soldier* soldier);
+        // Whether a unit was given, even one whose life has ended since.
+        bool IsSet() const { return !_handle.IsNull(); }
+        Soldier* Get() const;
+
+    private:
+        Engine::ComponentHandle<Soldier> _handle;
+        unsigned _life = 0;
+    };
+
     static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
     static constexpr float DELAY_LOOKING_FOR_OTHER_TARGET = 0.8f;
 
@@ -123,8 +138,11 @@ public:
     void SetDefensePosIndex(int index);
     Engine::Vec2 TargetPos() const { return _targetPos; }
     void SetTargetPos(Engine::Vec2 position);
-    Soldier* Target() const { return _target; }
+    // The target while it is still in the life it had when chosen; none after that.
+    Soldier* Target() const { return _target && _target->_life == _targetLife ? _target : nullptr; }
     void SetTarget(Soldier* target);
+    // Whether a unit was chosen as target and has since died and come back as another one.
+    bool IsTargetLifeOver() const { return _target && _target->_life != _targetLife; }
     SoldierSkin Skin() const { return _skin; }
     void SetSkinType(SoldierSkin skin);
 
@@ -196,6 +214,9 @@ protected:
     void ClearTimer(int& key);
     // Whether a target is gone for the attack: missing, dead, or at zero health.
     static bool IsTargetGone(const Soldier* target);
+    // Whether the walk after a target keeps it when the side defends and it is outside the
+    // unit's own half (reinforcements and the summoned demon hunt whatever the order).
+    virtual bool HuntsInEveryMode() const { return _isReinforcement; }
     void TurnSkeleton();
     void HideHealthBar();
     // The death of the kinds that leave a body: dying flag, timers cleared, removal after the
@@ -230,6 +251,7 @@ protected:
     float _tickcountFindOtherTarget = 0.0f;
     int _space = 1;
     Soldier* _target = nullptr;
+    unsigned _targetLife = 0;
     Callback _onMoveToTargetComplete;
     Callback _onMoveToSoldierComplete;
     float _maxDeltaAttackDistance = 1.0f;

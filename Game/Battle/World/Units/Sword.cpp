@@ -50,6 +50,7 @@ void Sword::Setup(Tolvar::Faction faction, float attackDamage, Soldier* target) 
     SetFaction(faction);
     AttackDamage = attackDamage;
     if (_hasTarget) _hasTarget->Target = target;
+    _armedAt = Soldier::LifeHandle(target);
     IsPutDamageOnTarget = false;
     GetObject().SetActive(true);
 }
@@ -58,6 +59,7 @@ void Sword::ResetState() {
     Initialize();
     GetObject().SetActive(false);
     if (_hasTarget) _hasTarget->Target = nullptr;
+    _armedAt = {};
 }
 
 bool Sword::IsArmed() const { return GetObject().IsActiveSelf() && _hasTarget && _hasTarget->Target; }
@@ -78,6 +80,7 @@ void Sword::OnStrike(Collider2D& other) {
     // The checks come before the hit point is worked out: most touches are not the target.
     Entity* entity = other.GetObject().GetComponentInParent<Entity>();
     if (!entity || !entity->IsAlive() || !_hasTarget || entity != _hasTarget->Target) return;
+    if (_armedAt.IsSet() && _armedAt.Get() != entity) return;
     auto* faction = entity->GetComponent<HasFaction>();
     if (!faction || faction->Faction() == Faction()) return;
     auto* health = entity->GetComponent<HasHealth>();

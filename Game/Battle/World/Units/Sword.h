@@ -6,6 +6,7 @@
 #include "Engine/Transform.h"
 #include "Game/Data/BattleEnums.h"
 #include "Game/Battle/World/Entity.h"
+#include "Game/Battle/World/Units/Soldier.h"
 
 namespace Tolvar {
 
@@ -13,7 +14,6 @@ class Collider2D;
 class HasFaction;
 class HasTarget;
 class IEntityManager;
-class Soldier;
 
 class Sword : public Entity {
     TOLVAR_ENTITY(Sword, Entity)
@@ -47,6 +47,9 @@ private:
     HasFaction* _hasFaction = nullptr;
     bool _initialized = false;
     Tolvar::HasTarget* _hasTarget = nullptr;
+    // The target in the life it had when the strike began: a body that died during the strike
+    // and came back from the pool as another unit is not struck.
+    Soldier::LifeHandle _armedAt;
 };
 
 }  // namespace Tolvar

@@ -113,8 +113,9 @@ void Swordmen::DoSpecificAttack(Soldier* target) {
     SetCurState(State::ATTACK);
     if (_weapon) _weapon->Setup(Faction(), ValueOf(_attackDamage), target);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ATTACKS[static_cast<size_t>(_indexAnimAttack)],
-                              [target](Soldier& self) { static_cast<Swordmen&>(self).EndAttack(target); });
+    _idAttack = ScheduleAlive(DUR_ATTACKS[static_cast<size_t>(_indexAnimAttack)], [held = LifeHandle(target)](Soldier& self) {
+        static_cast<Swordmen&>(self).EndAttack(held.Get());
+    });
 }
 
 void Swordmen::EndAttack(Soldier* target) {
@@ -184,7 +185,9 @@ void Hoplite::DoSpecificAttack(Soldier* target) {
     SetCurState(State::ATTACK);
     if (_weapon) _weapon->Setup(Faction(), ValueOf(_attackDamage), target);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [target](Soldier& self) { static_cast<Hoplite&>(self).EndAttack(target); });
+    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
+        static_cast<Hoplite&>(self).EndAttack(held.Get());
+    });
 }
 
 void Hoplite::EndAttack(Soldier* target) {

@@ -48,7 +48,8 @@ void Wizard::DoSpecificAttack(Soldier* target) {
     }
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
-    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [target](Soldier& self) {
+    _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
+        Soldier* target = held.Get();
         auto& wizard = static_cast<Wizard&>(self);
         wizard._idAttack = 0;
         if (IsTargetGone(target)) {

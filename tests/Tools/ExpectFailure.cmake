@@ -1,0 +1,35 @@
+# cmake -DTOOL=<program> -DARGS="a|b|c" -DEXPECT="regex" [-DMAKE_FILE=<path>] -P ExpectFailure.cmake
+# Runs the program and checks that it refuses: a non-zero exit, the expected message on stderr
+# and no result line on stdout. MAKE_FILE is written first, for arguments that need a plain file
+# where a folder is wanted. One argument "<empty>" stands for an empty argument.
+if(MAKE_FILE)
+  file(WRITE "${MAKE_FILE}" "not a folder\n")
+endif()
+# A list cannot hold an empty element, so the arguments around it are passed as two lists.
+string(FIND "${ARGS}" "<empty>" empty_at)
+if(empty_at EQUAL -1)
+  string(REPLACE "|" ";" args "${ARGS}")
+  execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+else()
+  string(SUBSTRING "${ARGS}" 0 ${empty_at} before)
+  math(EXPR after_at "${empty_at} + 7")
+  string(SUBSTRING "${ARGS}" ${after_at} -1 after)
+  string(REPLACE "|" ";" before "${before}")
+  string(REPLACE "|" ";" after "${after}")
+  execute_process(COMMAND "${TOOL}" ${before} "" ${after} RESULT_VARIABLE rc OUTPUT_VARIABLE stdout
+                  ERROR_VARIABLE stderr)
+endif()
+if(NOT rc MATCHES "^[0-9]+$" OR rc EQUAL 0)
+  message(FATAL_ERROR "${TOOL} ${ARGS}: expected a non-zero exit, got '${rc}'\n${stdout}\n${stderr}")
+endif()
+if(NOT stderr MATCHES "${EXPECT}")
+  message(FATAL_ERROR "${TOOL} ${ARGS}: expected '${EXPECT}' on stderr, got:\n${stderr}")
+endif()
+if(stdout MATCHES "\"level\"")
+  message(FATAL_ERROR "${TOOL} ${ARGS}: a result line was printed:\n${stdout}")
+endif()
+string(LENGTH "${stderr}" length)
+if(length GREATER 2000)
+  message(FATAL_ERROR "${TOOL} ${ARGS}: the message is ${length} characters long:\n${stderr}")
+endif()
+message(STATUS "exit ${rc}: ${stderr}")

@@ -1,0 +1,1 @@
+"""The battle's skeletons, one module per family; tools/gen_skeletons.py writes them."""
