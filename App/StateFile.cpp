@@ -14,7 +14,7 @@
 #include "Engine/Video/Video.h"
 #include "Engine/World.h"
 #include "Game/Battle/World/BattleInterfaces.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Statue.h"
 #include "Game/Data/SkinManager.h"
 #include "Game/Services/LevelManager.h"

@@ -16,7 +16,7 @@
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Storage.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "Game/Data/ConfigManager.h"
 #include "bench/BenchArmies.h"

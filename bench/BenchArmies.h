@@ -8,7 +8,7 @@
 #include "Engine/Host.h"
 #include "Engine/Storage.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Soldier.h"
 
 namespace TolvarBench {

@@ -13,7 +13,7 @@
 #include "Engine/Log.h"
 #include "Engine/Storage.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "bench/BenchArmies.h"
 

@@ -4,8 +4,8 @@
 
 #include "Engine/Host.h"
 #include "Game/Battle/View/BattlefieldRenderer.h"
-#include "Game/Battle/World/BattleView.h"
-#include "Game/Battle/World/BattleViewPainter.h"
+#include "Game/Battle/LevelView.h"
+#include "Game/Battle/View/BattleViewPainter.h"
 #include "Game/UI/LevelBackground.h"
 #include "Game/UI/ViewportHandler.h"
 

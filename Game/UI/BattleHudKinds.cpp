@@ -7,7 +7,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/InputField.h"
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/UI/BoosterButton.h"
 #include "Game/UI/ButtonBuySoldier.h"
 #include "Game/UI/BuyBonusLayer.h"

@@ -6,7 +6,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/UI/BattleCamera.h"
 #include "Game/UI/BattlefieldTouchArea.h"
 #include "Game/UI/ButtonBuySoldier.h"

@@ -12,7 +12,7 @@
 #include "Engine/UI/UiTweens.h"
 #include "Game/Battle/Control/BuySoldierManager.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Statue.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/Constant.h"

@@ -3,7 +3,7 @@
 #include "Engine/Log.h"
 #include "Game/Battle/Control/BuySoldierManager.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/UI/ButtonBuySoldier.h"
 
 namespace Tolvar {

@@ -5,7 +5,7 @@
 #include "Engine/Log.h"
 #include "Game/Battle/Control/BuySoldierManager.h"
 #include "Game/Battle/World/BattleInterfaces.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Data/LevelConfig.h"
 #include "Game/Services/Audio.h"
 #include "Game/UI/BuyBonusLayer.h"

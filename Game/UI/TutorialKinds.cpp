@@ -5,7 +5,7 @@
 
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Label.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/UI/BuyBonusLayer.h"
 #include "Game/UI/ButtonBuySoldier.h"
 #include "Game/UI/GameUi.h"

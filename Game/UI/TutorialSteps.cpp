@@ -5,7 +5,7 @@
 #include "Engine/UI/UiTweens.h"
 #include "Game/Battle/Control/BuySoldierManager.h"
 #include "Game/Battle/World/BattleInterfaces.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Swordmen.h"
 #include "Game/Services/ShopBoosterManager.h"
 #include "Game/UI/ButtonBuySoldier.h"

@@ -11,7 +11,7 @@
 #include "Engine/Clock.h"
 #include "Engine/Host.h"
 #include "Engine/Storage.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/EntityManager.h"
 #include "Game/Services/LevelManager.h"
 #include "Runtime/Core/DataManager.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Engine/Video/Video.h"
-#include "Game/Battle/World/BattleView.h"
-#include "Game/Battle/World/BattleViewPainter.h"
+#include "Game/Battle/LevelView.h"
+#include "Game/Battle/View/BattleViewPainter.h"
 
 namespace TolvarBattle {
 

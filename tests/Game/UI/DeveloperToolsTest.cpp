@@ -8,7 +8,7 @@
 #include "Engine/World.h"
 #include "Game/Battle/Control/BuySoldierManager.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Data/Constant.h"
 #include "Game/Services/LevelManager.h"
 #include "Game/UI/BattleHudKinds.h"

@@ -11,7 +11,7 @@
 
 #include "Engine/Task.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Services/AdsManager.h"
 #include "Game/Services/LevelManager.h"
 #include "Game/Services/ShopBoosterManager.h"

@@ -14,7 +14,7 @@
 #include "Engine/UI/BackKey.h"
 #include "Engine/UI/SkeletonView.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/Units/Swordmen.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/SkillManager.h"

@@ -13,7 +13,7 @@
 #include "Engine/Resources.h"
 #include "Engine/Storage.h"
 #include "Game/Battle/Control/FactionManager.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Data/LevelConfig.h"
 #include "Game/Services/LevelManager.h"
 #include "Runtime/Core/DataManager.h"

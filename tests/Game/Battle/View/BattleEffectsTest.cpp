@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Engine/Video/Video.h"
-#include "Game/Battle/World/BattleViewPainter.h"
+#include "Game/Battle/View/BattleViewPainter.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"

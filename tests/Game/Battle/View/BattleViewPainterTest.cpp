@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Game/Battle/World/BattleViewPainter.h"
+#include "Game/Battle/View/BattleViewPainter.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
 #include "Game/Battle/World/Units/DamageBooster.h"
 #include "Game/Battle/World/Units/GoldMine.h"

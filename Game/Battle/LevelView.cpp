@@ -1,4 +1,4 @@
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "Game/Battle/World/BattleViewPainter.h"
+#include "Game/Battle/View/BattleViewPainter.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "Engine/Object.h"
-#include "Game/Battle/World/BattleView.h"
+#include "Game/Battle/LevelView.h"
 #include "Game/Battle/World/HealthBar.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"

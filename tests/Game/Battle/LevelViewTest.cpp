@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ControlTestKit.h"
+#include "tests/Game/Battle/Control/ControlTestKit.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/Units/Statue.h"
 

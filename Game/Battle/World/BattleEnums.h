@@ -1,3 +1,0 @@
-#pragma once
-// Moved; kept only until every user includes the new place.
-#include "Game/Data/BattleEnums.h"
