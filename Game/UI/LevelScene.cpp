@@ -659,18 +659,25 @@ void LevelScene::FreeBoosterPressedCallback(BoosterType type) {
     Ovra::Utils::NoAwait([self, type] { return WatchFreeBooster(self, type); });
 }
 
-Engine::Task<void> LevelScene::WatchFreeBooster(Self self, BoosterType type) {
+Engine::Task<std::optional<LevelScene::RewardedResult>> LevelScene::ShowRewardedAdBlocked(Self self) {
     LevelScene* s = self.Get();
-    if (!s) co_return;
+    if (!s) co_return std::nullopt;
     auto ads = s->_adsManager;
-    IAdsManager::ShowResult result;
+    RewardedResult result;
     {
         Engine::Object* c = s->CanvasObject();
         BlockerScope blocker(c ? BlockDialog::Show(*c) : nullptr);
         result = co_await ads->ShowRewardedAd();
     }
-    s = self.Get();
-    if (!s) co_return;
+    if (!self.Get()) co_return std::nullopt;
+    co_return result;
+}
+
+Engine::Task<void> LevelScene::WatchFreeBooster(Self self, BoosterType type) {
+    const std::optional<RewardedResult> shown = co_await ShowRewardedAdBlocked(self);
+    LevelScene* s = self.Get();
+    if (!shown || !s) co_return;
+    const RewardedResult& result = *shown;
     if (result.first) {
         s->_shopBoosterManager->BuyBooster(type, 1);
         if (s->ApplyBooster(type)) {
@@ -711,17 +718,10 @@ void LevelScene::FreeGemButtonPressed() {
 }
 
 Engine::Task<void> LevelScene::WatchFreeGem(Self self) {
+    const std::optional<RewardedResult> shown = co_await ShowRewardedAdBlocked(self);
     LevelScene* s = self.Get();
-    if (!s) co_return;
-    auto ads = s->_adsManager;
-    IAdsManager::ShowResult result;
-    {
-        Engine::Object* c = s->CanvasObject();
-        BlockerScope blocker(c ? BlockDialog::Show(*c) : nullptr);
-        result = co_await ads->ShowRewardedAd();
-    }
-    s = self.Get();
-    if (!s) co_return;
+    if (!shown || !s) co_return;
+    const RewardedResult& result = *shown;
     if (result.first) {
         s->_storeManager->AddBalance("gem", Constant::REWARD_GEM_WATCH_ADS);
         if (BuyBonusLayer* bag = s->buyBoosterLayer.Get()) bag->EffectCollectGem();

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Component.h"
@@ -200,6 +202,11 @@ private:
     void OnRightStatueHealth(float health);
 
     static Engine::Task<void> ResultFlow(Engine::ComponentHandle<LevelScene> self, bool isWin);
+    // A rewarded advertisement behind the blocker; none when the screen is gone once it ends.
+    // (The advertising service's ShowResult: shown, else the failure's message.)
+    using RewardedResult = std::pair<bool, std::optional<std::string>>;
+    static Engine::Task<std::optional<RewardedResult>> ShowRewardedAdBlocked(
+        Engine::ComponentHandle<LevelScene> self);
     static Engine::Task<void> WatchFreeBooster(Engine::ComponentHandle<LevelScene> self, BoosterType type);
     static Engine::Task<void> WatchFreeGem(Engine::ComponentHandle<LevelScene> self);
     // A failed rewarded advertisement's message; the battle goes on once it is closed.
