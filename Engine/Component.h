@@ -6,21 +6,23 @@
 #include <cstdint>
 #include <memory>
 
+#include "Engine/Handle.h"
+
 namespace Engine {
 
 class Object;
 class World;
 class ICanvas;
 class Component;
+struct ObjectTag;
 
-// Names an object by world, slot and generation; stays safe after the object is gone
+// Names an object by its world and its slot there; stays safe after the object is gone
 // (Get() then answers none). Zero is null. Pass it by value across awaits and timers.
 struct ObjectHandle {
     std::uint32_t world = 0;
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
+    Handle<ObjectTag> id;
 
-    bool IsNull() const { return generation == 0; }
+    bool IsNull() const { return id.IsNull(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const ObjectHandle&) const = default;
     // The object while it exists (also while its destruction is pending), else none.

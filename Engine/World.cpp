@@ -49,19 +49,10 @@ World* World::FindById(std::uint32_t id) {
 }
 
 Object& World::CreateObject(std::string name, Object* parent) {
-    std::uint32_t index;
-    if (!_free.empty()) {
-        index = _free.back();
-        _free.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(_slots.size());
-        _slots.emplace_back();
-    }
-    Slot& slot = _slots[index];
-    ObjectHandle handle{_id, index, slot.generation};
-    slot.object.reset(new Object(*this, handle, std::move(name)));
-    Object& object = *slot.object;
-    ++_count;
+    const ObjectHandle handle{_id, _objects.Insert(nullptr)};
+    std::unique_ptr<Object>& slot = _objects[handle.id.index];
+    slot.reset(new Object(*this, handle, std::move(name)));
+    Object& object = *slot;
     if (parent && parent->_world != this) parent = nullptr;
     Link(object, parent);
     object.RefreshHierarchy();
@@ -69,9 +60,9 @@ Object& World::CreateObject(std::string name, Object* parent) {
 }
 
 Object* World::Get(const ObjectHandle& handle) const {
-    if (handle.world != _id || handle.index >= _slots.size()) return nullptr;
-    const Slot& slot = _slots[handle.index];
-    return slot.generation == handle.generation ? slot.object.get() : nullptr;
+    if (handle.world != _id) return nullptr;
+    const std::unique_ptr<Object>* slot = _objects.Get(handle.id);
+    return slot ? slot->get() : nullptr;
 }
 
 void World::Link(Object& object, Object* parent, int index) {
@@ -146,12 +137,9 @@ void World::DestroyTreeCallbacks(Object& object) {
 void World::FreeTree(Object& object) {
     auto children = object._children;
     for (Object* child : children) FreeTree(*child);
-    Slot& slot = _slots[object._handle.index];
-    ++slot.generation;
-    if (slot.generation == 0) slot.generation = 1;  // zero stays the null handle
-    auto owned = std::move(slot.object);
-    _free.push_back(object._handle.index);
-    --_count;
+    // Freed before the object goes: a lookup while it is being destroyed answers none.
+    auto owned = std::move(_objects[object._handle.id.index]);
+    _objects.Erase(object._handle.id);
     owned.reset();
 }
 

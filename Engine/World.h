@@ -18,6 +18,7 @@
 
 #include "Engine/Object.h"
 #include "Engine/Resources.h"
+#include "Engine/SlotMap.h"
 #include "Engine/Task.h"
 
 namespace Engine {
@@ -48,7 +49,7 @@ public:
     Object& CreateObject(std::string name = "Object", Object* parent = nullptr);
     Object* Get(const ObjectHandle& handle) const;
     const std::vector<Object*>& Roots() const { return _roots; }
-    size_t ObjectCount() const { return _count; }
+    size_t ObjectCount() const { return _objects.Size(); }
     // The first object with this name, depth first over the roots; inactive ones only when asked.
     Object* FindObject(std::string_view name, bool includeInactive = false) const;
     // The first component of type T on an active object, depth first over the roots.
@@ -104,10 +105,6 @@ public:
 private:
     friend class Object;
     friend class Component;
-    struct Slot {
-        std::unique_ptr<Object> object;
-        std::uint32_t generation = 1;
-    };
     struct PendingLoad {
         std::string name;
         TaskCompletionSource<ComponentHandle<Component>> source;
@@ -136,10 +133,8 @@ private:
 
     std::uint32_t _id;
     Resources _resources;
-    std::vector<Slot> _slots;
-    std::vector<std::uint32_t> _free;
+    SlotMap<std::unique_ptr<Object>, ObjectTag> _objects;
     std::vector<Object*> _roots;
-    size_t _count = 0;
     std::vector<ObjectHandle> _pendingDestroy;
     std::vector<ComponentHandle<Component>> _pendingRemove;
     std::vector<Component*> _scratch;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Engine/Log.h"
+#include "Engine/SlotMap.h"
 
 namespace Engine {
 
@@ -117,8 +118,6 @@ int QuickOverlap(const WorldShape& p, const WorldShape& q) {
 
 struct PhysicsWorld::Impl {
     struct Body {
-        std::uint32_t generation = 0;
-        bool live = false;
         BodyType type = BodyType::Kinematic;
         BodyPose pose;
         Vec2 velocity;
@@ -131,11 +130,9 @@ struct PhysicsWorld::Impl {
     };
 
     struct Collider {
-        std::uint32_t generation = 0;
         // Changes whenever the collider leaves the simulation (disabled, its body deactivated,
         // destroyed) and is never reset, so a pair remembered across that is seen as new.
         std::uint32_t epoch = 0;
-        bool live = false;
         std::uint32_t body = 0;
         ShapeKind kind = ShapeKind::Box;
         std::array<Vec2, MaxPolygonPoints> points{};  // box corners or polygon, local
@@ -190,13 +187,10 @@ struct PhysicsWorld::Impl {
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
     };
 
-    std::vector<Body> bodies;
-    std::vector<std::uint32_t> freeBodies;
-    std::vector<Collider> colliders;
+    SlotMap<Body, BodyTag> bodies;
+    SlotMap<Collider, ColliderTag> colliders;
     // By collider slot; apart from the colliders, which the step walks often.
     std::vector<std::array<WorldShape, 2>> colliderShapes;
-    std::vector<std::uint32_t> freeColliders;
-    size_t bodyCount = 0, colliderCount = 0;
     bool simulating = false;
 
     // Working storage of a step, kept to avoid allocating every step.
@@ -360,18 +354,10 @@ struct PhysicsWorld::Impl {
         reachChangedColliders.push_back(slot);
     }
 
-    Body* GetBody(BodyId id) {
-        if (id.index1 == 0 || id.index1 > bodies.size()) return nullptr;
-        Body& b = bodies[id.index1 - 1];
-        return b.live && b.generation == id.generation ? &b : nullptr;
-    }
-    Collider* GetCollider(ColliderId id) {
-        if (id.index1 == 0 || id.index1 > colliders.size()) return nullptr;
-        Collider& c = colliders[id.index1 - 1];
-        return c.live && c.generation == id.generation ? &c : nullptr;
-    }
-    BodyId BodyHandle(std::uint32_t slot) const { return {slot + 1, bodies[slot].generation}; }
-    ColliderId ColliderHandle(std::uint32_t slot) const { return {slot + 1, colliders[slot].generation}; }
+    Body* GetBody(BodyId id) { return bodies.Get(id); }
+    Collider* GetCollider(ColliderId id) { return colliders.Get(id); }
+    BodyId BodyHandle(std::uint32_t slot) const { return bodies.HandleAt(slot); }
+    ColliderId ColliderHandle(std::uint32_t slot) const { return colliders.HandleAt(slot); }
 
     // The collider in world space at its body's pose; false when the pose is not finite.
     static Affine2D Matrix(const Body& b) {
@@ -431,17 +417,15 @@ struct PhysicsWorld::Impl {
 
     void ReleaseCollider(std::uint32_t slot) {
         Collider& c = colliders[slot];
-        c.live = false;
-        ++c.generation;
         ++c.epoch;
         c.handler = nullptr;
-        freeColliders.push_back(slot);
-        --colliderCount;
+        colliders.Erase(ColliderHandle(slot));
     }
 
     bool StillOverlapping(std::uint32_t slot, std::uint32_t epoch) const {
+        if (!colliders.IsLive(slot)) return false;
         const Collider& c = colliders[slot];
-        return c.live && c.epoch == epoch && c.enabled && bodies[c.body].live && bodies[c.body].active;
+        return c.epoch == epoch && c.enabled && bodies.IsLive(c.body) && bodies[c.body].active;
     }
 
     void Deliver(const Pair& pair, bool toA) {
@@ -460,9 +444,8 @@ struct PhysicsWorld::Impl {
         TriggerHandler handler = std::move(colliders[self].handler);
         colliders[self].handler = nullptr;
         handler(event);
-        Collider& after = colliders[self];
-        if (after.live && after.generation == event.self.generation && !after.handler)
-            after.handler = std::move(handler);
+        Collider* after = colliders.Get(event.self);
+        if (after && !after->handler) after->handler = std::move(handler);
     }
 };
 
@@ -471,19 +454,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     Impl& w = *_impl;
-    std::uint32_t slot;
-    if (!w.freeBodies.empty()) {
-        slot = w.freeBodies.back();
-        w.freeBodies.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(w.bodies.size());
-        w.bodies.emplace_back();
-    }
-    Impl::Body& b = w.bodies[slot];
-    const std::uint32_t generation = b.generation;
-    b = Impl::Body{};
-    b.generation = generation;
-    b.live = true;
+    Impl::Body b;
     b.type = def.type;
     b.pose = def.pose;
     b.velocity = def.velocity;
@@ -493,8 +464,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.angularDrag = def.angularDrag;
     b.active = def.active;
     b.userData = def.userData;
-    ++w.bodyCount;
-    return w.BodyHandle(slot);
+    return w.bodies.Insert(std::move(b));
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -505,10 +475,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     b->colliders.clear();
     b->provider = nullptr;
     b->source = nullptr;
-    b->live = false;
-    ++b->generation;
-    w.freeBodies.push_back(id.index1 - 1);
-    --w.bodyCount;
+    w.bodies.Erase(id);
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const { return _impl->GetBody(id) != nullptr; }
@@ -655,20 +622,13 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     }
     }
 
-    std::uint32_t slot;
-    if (!w.freeColliders.empty()) {
-        slot = w.freeColliders.back();
-        w.freeColliders.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(w.colliders.size());
-        w.colliders.emplace_back();
-        w.colliderShapes.emplace_back();
-    }
+    // The slot's last life left its epoch there: the new one counts on from it.
+    const ColliderId id = w.colliders.Recycle();
+    const std::uint32_t slot = id.index;
+    if (slot == w.colliderShapes.size()) w.colliderShapes.emplace_back();
     Impl::Collider& c = w.colliders[slot];
-    shape.generation = c.generation;
     shape.epoch = c.epoch + 1;
-    shape.live = true;
-    shape.body = bodyId.index1 - 1;
+    shape.body = bodyId.index;
     shape.trigger = def.isTrigger;
     shape.enabled = def.enabled;
     shape.layer = def.layer;
@@ -676,8 +636,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     shape.group = def.group;
     c = std::move(shape);
     w.bodies[c.body].colliders.push_back(slot);
-    ++w.colliderCount;
-    return w.ColliderHandle(slot);
+    return id;
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId id) {
@@ -685,8 +644,8 @@ void PhysicsWorld::DestroyCollider(ColliderId id) {
     Impl::Collider* c = w.GetCollider(id);
     if (!c) return;
     auto& list = w.bodies[c->body].colliders;
-    list.erase(std::remove(list.begin(), list.end(), id.index1 - 1), list.end());
-    w.ReleaseCollider(id.index1 - 1);
+    list.erase(std::remove(list.begin(), list.end(), id.index), list.end());
+    w.ReleaseCollider(id.index);
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const { return _impl->GetCollider(id) != nullptr; }
@@ -753,7 +712,7 @@ void PhysicsWorld::SetGroup(ColliderId id, std::uint64_t group) {
     if (!c || c->group == group) return;
     c->group = group;
     // Narrowed colliders may now reach it, or no longer: the same care as a change of reach.
-    _impl->MarkReachChanged(id.index1 - 1);
+    _impl->MarkReachChanged(id.index);
 }
 
 void PhysicsWorld::SetReach(ColliderId id, std::uint64_t group) {
@@ -761,7 +720,7 @@ void PhysicsWorld::SetReach(ColliderId id, std::uint64_t group) {
     if (!c || (c->narrowed && c->reach == group)) return;
     c->narrowed = true;
     c->reach = group;
-    _impl->MarkReachChanged(id.index1 - 1);
+    _impl->MarkReachChanged(id.index);
 }
 
 void PhysicsWorld::ClearReach(ColliderId id) {
@@ -769,7 +728,7 @@ void PhysicsWorld::ClearReach(ColliderId id) {
     if (!c || !c->narrowed) return;
     c->narrowed = false;
     c->reach = 0;
-    _impl->MarkReachChanged(id.index1 - 1);
+    _impl->MarkReachChanged(id.index);
 }
 
 std::optional<std::uint64_t> PhysicsWorld::GetReach(ColliderId id) const {
@@ -782,7 +741,7 @@ std::optional<Vec2> PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const 
     Impl::Collider* c = _impl->GetCollider(id);
     if (!c || !Finite(point)) return std::nullopt;
     WorldShape shape;
-    if (!_impl->Place(id.index1 - 1, shape)) return std::nullopt;
+    if (!_impl->Place(id.index, shape)) return std::nullopt;
     // Distance to the core (centre of a circle, outline of a polygon), radius added after,
     // so a point inside answers itself.
     const b2Vec2 target = ToB2(point);
@@ -806,14 +765,14 @@ std::optional<Vec2> PhysicsWorld::ClosestPoint(ColliderId id, Vec2 point) const 
 std::optional<Bounds> PhysicsWorld::GetBounds(ColliderId id) const {
     if (!_impl->GetCollider(id)) return std::nullopt;
     WorldShape shape;
-    if (!_impl->Place(id.index1 - 1, shape)) return std::nullopt;
+    if (!_impl->Place(id.index, shape)) return std::nullopt;
     return Bounds{{shape.minX, shape.minY}, {shape.maxX, shape.maxY}};
 }
 
 bool PhysicsWorld::TestOverlap(ColliderId a, ColliderId b) const {
     if (!_impl->GetCollider(a) || !_impl->GetCollider(b)) return false;
     WorldShape sa, sb;
-    if (!_impl->Place(a.index1 - 1, sa) || !_impl->Place(b.index1 - 1, sb)) return false;
+    if (!_impl->Place(a.index, sa) || !_impl->Place(b.index, sb)) return false;
     b2Transform identity;
     identity.SetIdentity();
     return b2TestOverlap(sa.Shape(), 0, sb.Shape(), 0, identity, identity);
@@ -821,24 +780,24 @@ bool PhysicsWorld::TestOverlap(ColliderId a, ColliderId b) const {
 
 void PhysicsWorld::Impl::MoveBodies(float step, Vec2 gravity) {
     // 1. Poses: providers for placed bodies, integration for moving ones.
-    const size_t bodySlots = bodies.size();
-    for (size_t i = 0; i < bodySlots; ++i) {
+    const std::uint32_t bodySlots = bodies.SlotCount();
+    for (std::uint32_t i = 0; i < bodySlots; ++i) {
+        if (!bodies.IsLive(i)) continue;
         Body& b = bodies[i];
-        if (!b.live || !b.active) continue;
+        if (!b.active) continue;
         if (b.type != BodyType::Dynamic && b.source) {
             b.pose = b.source->CurrentPose();
             continue;
         }
         if (b.type != BodyType::Dynamic && b.provider) {
             // The provider may create or destroy bodies: do not hold the slot across the call.
-            const std::uint32_t generation = b.generation;
+            const BodyId self = bodies.HandleAt(i);
             PoseProvider provider = std::move(b.provider);
             b.provider = nullptr;
             BodyPose pose = provider();
-            Body& after = bodies[i];
-            if (after.live && after.generation == generation) {
-                after.pose = pose;
-                if (!after.provider) after.provider = std::move(provider);
+            if (Body* after = bodies.Get(self)) {
+                after->pose = pose;
+                if (!after->provider) after->provider = std::move(provider);
             }
             continue;
         }
@@ -862,15 +821,16 @@ size_t PhysicsWorld::Impl::PlaceShapes(const LayerMatrix& layers) {
     size_t proxyCount = 0;
     narrowedProxies.clear();
     // By collider slot (the order of proxies does not change what is found).
-    const std::uint32_t colliderSlots = static_cast<std::uint32_t>(colliders.size());
+    const std::uint32_t colliderSlots = colliders.SlotCount();
     // The matrix of the body of the last collider placed: a body's colliders mostly lie together.
     std::uint32_t matrixBody = NoProxy;
     Affine2D matrix;
     for (std::uint32_t slot = 0; slot < colliderSlots; ++slot) {
+        if (!colliders.IsLive(slot)) continue;
         Collider& c = colliders[slot];
-        if (!c.live || !c.enabled) continue;
+        if (!c.enabled) continue;
         const Body& b = bodies[c.body];
-        if (!b.live || !b.active) continue;
+        if (!bodies.IsLive(c.body) || !b.active) continue;
         if (c.latestShape < 0 || std::memcmp(&c.placedPose, &b.pose, sizeof(BodyPose)) != 0) {
             // Moved: placed into the other shape, the last step's one is kept.
             const int into = c.latestShape < 0 ? 0 : 1 - c.latestShape;
@@ -1061,8 +1021,8 @@ void PhysicsWorld::Simulate(float step) {
     w.ReportEntered();
 }
 
-size_t PhysicsWorld::BodyCount() const { return _impl->bodyCount; }
-size_t PhysicsWorld::ColliderCount() const { return _impl->colliderCount; }
+size_t PhysicsWorld::BodyCount() const { return _impl->bodies.Size(); }
+size_t PhysicsWorld::ColliderCount() const { return _impl->colliders.Size(); }
 size_t PhysicsWorld::OverlapCount() const { return _impl->previous.size(); }
 
 }  // namespace Engine

@@ -17,24 +17,16 @@
 #include <optional>
 #include <vector>
 
+#include "Engine/Handle.h"
 #include "Engine/Physics/PhysicsLayers.h"
 #include "Engine/Transform.h"
 
 namespace Engine {
 
-struct BodyId {
-    std::uint32_t index1 = 0;  // slot + 1; 0 is null
-    std::uint32_t generation = 0;
-    bool IsNull() const { return index1 == 0; }
-    bool operator==(const BodyId&) const = default;
-};
-
-struct ColliderId {
-    std::uint32_t index1 = 0;
-    std::uint32_t generation = 0;
-    bool IsNull() const { return index1 == 0; }
-    bool operator==(const ColliderId&) const = default;
-};
+struct BodyTag;
+struct ColliderTag;
+using BodyId = Handle<BodyTag>;
+using ColliderId = Handle<ColliderTag>;
 
 enum class BodyType { Static, Kinematic, Dynamic };
 

@@ -10,6 +10,7 @@
 
 #include "Engine/InlineFunction.h"
 #include "Engine/Log.h"
+#include "Engine/SlotMap.h"
 
 namespace Engine {
 
@@ -35,8 +36,6 @@ struct TweenPool {
     };
 
     struct Node {
-        std::uint32_t generation = 0;
-        bool live = false;
         bool isSequence = false;
         // Settings.
         float delay = 0, duration = 0;
@@ -61,40 +60,33 @@ struct TweenPool {
         float position = -1;  // sequence: last local time processed in this loop; -1 before it
     };
 
-    std::vector<std::unique_ptr<Node>> nodes;
-    std::vector<std::uint32_t> freeList;
+    using Id = Handle<TweenTag>;
+
+    // Held by pointer: a callback may make tweens while a pass holds on to its node.
+    SlotMap<std::unique_ptr<Node>, TweenTag> nodes;
     std::vector<std::uint32_t> roots;
     std::vector<std::uint32_t> toFree;
     int updating = 0;
 
-    Node* Get(std::uint32_t index, std::uint32_t generation) {
-        if (index >= nodes.size()) return nullptr;
-        Node* n = nodes[index].get();
-        return n->live && n->generation == generation ? n : nullptr;
+    Node* Get(Id id) {
+        std::unique_ptr<Node>* slot = nodes.Get(id);
+        return slot ? slot->get() : nullptr;
     }
 
-    std::uint32_t Create(bool isSequence) {
-        std::uint32_t index;
-        if (!freeList.empty()) {
-            index = freeList.back();
-            freeList.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(nodes.size());
-            nodes.push_back(std::make_unique<Node>());
-        }
-        Node& n = *nodes[index];
-        const std::uint32_t generation = n.generation;
+    Id Create(bool isSequence) {
+        const Id id = nodes.Recycle();
+        std::unique_ptr<Node>& slot = nodes[id.index];
+        if (!slot) slot = std::make_unique<Node>();
+        Node& n = *slot;
         // A reused node keeps its item storage, so a short-lived sequence allocates nothing.
         std::vector<Item> items = std::move(n.items);
         items.clear();
         n = Node{};
         n.items = std::move(items);
-        n.generation = generation;
-        n.live = true;
         n.isSequence = isSequence;
         if (isSequence) n.ease = Ease::Linear;
-        roots.push_back(index);
-        return index;
+        roots.push_back(id.index);
+        return id;
     }
 
     static float Span(const Node& n) {
@@ -107,9 +99,9 @@ struct TweenPool {
         return index;
     }
 
-    bool Dead(std::uint32_t root, std::uint32_t generation) const {
-        const Node& n = *nodes[root];
-        return !n.live || n.generation != generation || n.killed;
+    bool Dead(Id root) {
+        const Node* n = Get(root);
+        return !n || n->killed;
     }
 
     // Back to the start of a loop for a restarting sequence; start values stay captured.
@@ -139,7 +131,7 @@ struct TweenPool {
     // Brings a tween to `elapsed` seconds of its own time (delay included), applying its values
     // and calling its callbacks on the way. `forward` false: a backward pass of a yoyo sequence,
     // which sets values only.
-    void Goto(std::uint32_t index, float elapsed, bool forward, std::uint32_t root, std::uint32_t rootGen) {
+    void Goto(std::uint32_t index, float elapsed, bool forward, Id root) {
         Node* n = nodes[index].get();
         if (n->owner.IsGone()) return;
         const float span = Span(*n);
@@ -149,7 +141,7 @@ struct TweenPool {
         if (!n->started) {
             n->started = true;
             if (n->startup) n->startup();
-            if (Dead(root, rootGen)) return;
+            if (Dead(root)) return;
         }
         const float d = n->duration;
         const int lastLoop = std::max(n->loops, 1) - 1;
@@ -176,12 +168,12 @@ struct TweenPool {
             const float target = eased(local);
             const std::uint32_t self = index;
             if (loop == n->loopIndex) {
-                Process(self, n->position, target, forward, root, rootGen);
+                Process(self, n->position, target, forward, root);
             } else {
                 // Finish the loop we were in, run whole loops crossed, then enter the new one.
                 const int previous = n->loopIndex;
-                Process(self, n->position, mirrored(previous) ? 0.0f : d, forward, root, rootGen);
-                for (int l = previous + 1; l <= loop && !Dead(root, rootGen); ++l) {
+                Process(self, n->position, mirrored(previous) ? 0.0f : d, forward, root);
+                for (int l = previous + 1; l <= loop && !Dead(root); ++l) {
                     if (n->loopType == LoopType::Restart) {
                         RewindMembers(*n);
                     } else {
@@ -190,14 +182,14 @@ struct TweenPool {
                     const float start = mirrored(l) ? d : -1.0f;
                     const bool whole = l < loop;
                     if (whole && loop - l > MaxLoopsPerUpdate) continue;
-                    Process(self, start, whole ? (mirrored(l) ? 0.0f : d) : target, forward, root, rootGen);
+                    Process(self, start, whole ? (mirrored(l) ? 0.0f : d) : target, forward, root);
                 }
             }
             n = nodes[index].get();
             n->loopIndex = loop;
             n->position = target;
         }
-        if (Dead(root, rootGen)) return;
+        if (Dead(root)) return;
         if (atEnd && !n->completed) {
             n->completed = true;
             if (forward) Call(n->onComplete);
@@ -205,8 +197,7 @@ struct TweenPool {
     }
 
     // Moves a sequence's members from local time `from` to `to`.
-    void Process(std::uint32_t index, float from, float to, bool forward, std::uint32_t root,
-                 std::uint32_t rootGen) {
+    void Process(std::uint32_t index, float from, float to, bool forward, Id root) {
         Node* n = nodes[index].get();
         const size_t count = n->items.size();
         if (to >= from) {
@@ -222,9 +213,9 @@ struct TweenPool {
                     const float start = item.at;
                     const float end = start + Span(*nodes[item.node]);
                     if (from >= end || to < start) continue;
-                    Goto(item.node, to - start, forward, root, rootGen);
+                    Goto(item.node, to - start, forward, root);
                 }
-                if (Dead(root, rootGen)) return;
+                if (Dead(root)) return;
             }
         } else {
             for (size_t i = count; i-- > 0;) {
@@ -233,8 +224,8 @@ struct TweenPool {
                 const float start = item.at;
                 const float end = start + Span(*nodes[item.node]);
                 if (to > end || from < start) continue;
-                Goto(item.node, std::max(to - start, 0.0f), false, root, rootGen);
-                if (Dead(root, rootGen)) return;
+                Goto(item.node, std::max(to - start, 0.0f), false, root);
+                if (Dead(root)) return;
             }
         }
     }
@@ -243,28 +234,26 @@ struct TweenPool {
         Node& n = *nodes[index];
         for (const Item& item : n.items)
             if (item.node != None) Free(item.node);
-        n.live = false;
-        ++n.generation;
         n.startup = nullptr;
         n.apply = nullptr;
         n.onComplete = nullptr;
         n.onKill = nullptr;
         n.items.clear();
         n.owner = TweenOwner();
-        freeList.push_back(index);
+        nodes.Erase(nodes.HandleAt(index));
     }
 
     // Ends a root tween. Callbacks may run; the node is freed once no update walks it.
     void Kill(std::uint32_t index, bool complete, bool silent) {
         Node* n = nodes[index].get();
         if (n->killed) return;
-        const std::uint32_t generation = n->generation;
+        const Id self = nodes.HandleAt(index);
         if (complete && !n->completed && !silent) {
             if (n->loops < 0) n->loops = n->loopIndex + 1;
             ++updating;
-            Goto(index, Span(*n), true, index, generation);
+            Goto(index, Span(*n), true, self);
             --updating;
-            if (Dead(index, generation)) return;
+            if (Dead(self)) return;
         }
         n->killed = true;
         if (!silent) {
@@ -282,11 +271,10 @@ struct TweenPool {
     void FlushIfIdle() {
         if (updating > 0) return;
         for (std::uint32_t i : toFree)
-            if (nodes[i]->live) Free(i);
+            if (nodes.IsLive(i)) Free(i);
         toFree.clear();
         std::erase_if(roots, [&](std::uint32_t i) {
-            const Node& n = *nodes[i];
-            return !n.live || n.killed || n.parent != None;
+            return !nodes.IsLive(i) || nodes[i]->killed || nodes[i]->parent != None;
         });
     }
 
@@ -295,15 +283,16 @@ struct TweenPool {
         const size_t count = roots.size();
         for (size_t k = 0; k < count; ++k) {
             const std::uint32_t index = roots[k];
+            if (!nodes.IsLive(index)) continue;
             Node* n = nodes[index].get();
-            if (!n->live || n->killed || n->parent != None) continue;
-            const std::uint32_t generation = n->generation;
+            if (n->killed || n->parent != None) continue;
+            const Id self = nodes.HandleAt(index);
             if (n->owner.IsGone()) {
                 Kill(index, false, true);
                 continue;
             }
-            Goto(index, n->elapsed + delta, true, index, generation);
-            if (Dead(index, generation)) continue;
+            Goto(index, n->elapsed + delta, true, self);
+            if (Dead(self)) continue;
             if (nodes[index]->completed) Kill(index, false, false);
         }
         --updating;
@@ -348,17 +337,16 @@ struct Captured {
 }  // namespace
 
 Tween TweenManager::Make(bool sequence, float duration) {
-    const std::uint32_t index = _pool->Create(sequence);
-    TweenPool::Node& n = *_pool->nodes[index];
-    n.duration = duration;
-    return Tween(_pool, index, n.generation);
+    const TweenPool::Id id = _pool->Create(sequence);
+    _pool->nodes[id.index]->duration = duration;
+    return Tween(_pool, id);
 }
 
 Tween TweenManager::FloatTo(std::function<float()> getter, std::function<void(float)> setter, float to,
                             float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     const Captured<float> state{n.captured.data()};
     n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
     n.apply = [state, setter = std::move(setter), to](float e, float) {
@@ -371,7 +359,7 @@ Tween TweenManager::Vec2To(std::function<Vec2()> getter, std::function<void(Vec2
                            float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     const Captured<Vec2> state{n.captured.data()};
     n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
     n.apply = [state, setter = std::move(setter), to](float e, float) {
@@ -384,7 +372,7 @@ Tween TweenManager::RgbaTo(std::function<Rgba()> getter, std::function<void(Rgba
                            float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     const Captured<Rgba> state{n.captured.data()};
     n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
     n.apply = [state, setter = std::move(setter), to](float e, float) { setter(Lerp(state.Get(), to, e)); };
@@ -410,7 +398,7 @@ Tween TweenManager::Fade(std::function<Rgba()> getter, std::function<void(Rgba)>
                          float duration) {
     if (!ValidTarget(getter, setter, duration)) return {};
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     const Captured<float> state{n.captured.data()};
     n.startup = [state, getter] { state.Set(getter().a); };
     n.apply = [state, getter = std::move(getter), setter = std::move(setter), alpha](float e, float) {
@@ -427,7 +415,7 @@ Tween TweenManager::Jump(std::function<Vec2()> getter, std::function<void(Vec2)>
         jumps = 1;
     }
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     const Captured<Vec2> state{n.captured.data()};
     n.startup = [state, getter = std::move(getter)] { state.Set(getter()); };
     n.apply = [state, setter = std::move(setter), to, height, jumps](float e, float linear) {
@@ -444,7 +432,7 @@ Tween TweenManager::Jump(std::function<Vec2()> getter, std::function<void(Vec2)>
 Tween TweenManager::Number(float from, float to, float duration, std::function<void(float)> setter) {
     if (!ValidTarget(setter, setter, duration)) return {};
     Tween tween = Make(false, duration);
-    TweenPool::Node& n = *_pool->nodes[tween._index];
+    TweenPool::Node& n = *_pool->nodes[tween._id.index];
     n.apply = [setter = std::move(setter), from, to](float e, float) { setter(from + (to - from) * e); };
     return tween;
 }
@@ -474,8 +462,9 @@ void TweenManager::Update(float delta) {
 void TweenManager::KillAll(bool complete) {
     std::vector<Tween> all;
     for (std::uint32_t index : _pool->roots) {
+        if (!_pool->nodes.IsLive(index)) continue;
         const TweenPool::Node& n = *_pool->nodes[index];
-        if (n.live && !n.killed && n.parent == None) all.push_back(Tween(_pool, index, n.generation));
+        if (!n.killed && n.parent == None) all.push_back(Tween(_pool, _pool->nodes.HandleAt(index)));
     }
     for (Tween& t : all) t.Kill(complete);
 }
@@ -483,8 +472,9 @@ void TweenManager::KillAll(bool complete) {
 size_t TweenManager::ActiveCount() const {
     size_t count = 0;
     for (std::uint32_t index : _pool->roots) {
+        if (!_pool->nodes.IsLive(index)) continue;
         const TweenPool::Node& n = *_pool->nodes[index];
-        if (n.live && !n.killed && n.parent == None) ++count;
+        if (!n.killed && n.parent == None) ++count;
     }
     return count;
 }
@@ -493,11 +483,10 @@ size_t TweenManager::ActiveCount() const {
 
 namespace {
 
-TweenPool::Node* Resolve(const std::weak_ptr<TweenPool>& weak, std::uint32_t index, std::uint32_t generation,
-                         std::shared_ptr<TweenPool>& keep) {
+TweenPool::Node* Resolve(const std::weak_ptr<TweenPool>& weak, TweenPool::Id id, std::shared_ptr<TweenPool>& keep) {
     keep = weak.lock();
     if (!keep) return nullptr;
-    TweenPool::Node* n = keep->Get(index, generation);
+    TweenPool::Node* n = keep->Get(id);
     return n && !n->killed ? n : nullptr;
 }
 
@@ -505,43 +494,43 @@ TweenPool::Node* Resolve(const std::weak_ptr<TweenPool>& weak, std::uint32_t ind
 
 bool Tween::IsActive() const {
     std::shared_ptr<TweenPool> pool;
-    return Resolve(_pool, _index, _generation, pool) != nullptr;
+    return Resolve(_pool, _id, pool) != nullptr;
 }
 
 bool Tween::IsSequence() const {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     return n && n->isSequence;
 }
 
 bool Tween::IsComplete() const {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     return n && n->completed;
 }
 
 float Tween::Duration(bool includeDelayAndLoops) const {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     if (!n) return 0.0f;
     return includeDelayAndLoops ? TweenPool::Span(*n) : n->duration;
 }
 
 float Tween::Elapsed() const {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     return n ? n->elapsed : 0.0f;
 }
 
 Tween& Tween::SetEase(Ease ease) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* n = Resolve(_pool, _index, _generation, pool)) n->ease = ease;
+    if (TweenPool::Node* n = Resolve(_pool, _id, pool)) n->ease = ease;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     if (!n) return *this;
     if (n->started || n->parent != None) {
         Log::Warning("Tween: the delay is fixed once a tween has started or joined a sequence");
@@ -553,7 +542,7 @@ Tween& Tween::SetDelay(float seconds) {
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     if (!n) return *this;
     if (n->started || n->parent != None) {
         Log::Warning("Tween: loops are fixed once a tween has started or joined a sequence");
@@ -566,19 +555,19 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 
 Tween& Tween::SetOwner(TweenOwner owner) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* n = Resolve(_pool, _index, _generation, pool)) n->owner = std::move(owner);
+    if (TweenPool::Node* n = Resolve(_pool, _id, pool)) n->owner = std::move(owner);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* n = Resolve(_pool, _index, _generation, pool)) n->onComplete = std::move(callback);
+    if (TweenPool::Node* n = Resolve(_pool, _id, pool)) n->onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> callback) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* n = Resolve(_pool, _index, _generation, pool)) n->onKill = std::move(callback);
+    if (TweenPool::Node* n = Resolve(_pool, _id, pool)) n->onKill = std::move(callback);
     return *this;
 }
 
@@ -619,13 +608,13 @@ float SequenceLength(TweenPool& pool, const TweenPool::Node& sequence) {
 }
 
 bool AddMember(std::shared_ptr<TweenPool>& pool, std::uint32_t seqIndex, TweenPool::Node& sequence, float at,
-               const Tween& member, std::uint32_t memberIndex, std::uint32_t memberGeneration,
-               const std::weak_ptr<TweenPool>& memberPool) {
+               TweenPool::Id member, const std::weak_ptr<TweenPool>& memberPool) {
     if (memberPool.lock() != pool) {
         Log::Error("Tween: the member belongs to another manager or has ended");
         return false;
     }
-    TweenPool::Node* m = pool->Get(memberIndex, memberGeneration);
+    const std::uint32_t memberIndex = member.index;
+    TweenPool::Node* m = pool->Get(member);
     if (!m || m->killed || memberIndex == seqIndex) {
         Log::Error("Tween: the member has ended or is the sequence itself");
         return false;
@@ -646,7 +635,6 @@ bool AddMember(std::shared_ptr<TweenPool>& pool, std::uint32_t seqIndex, TweenPo
         Log::Warning("Tween: endless loops are not allowed inside a sequence; playing once");
         m->loops = 1;
     }
-    (void)member;
     m->parent = seqIndex;
     AddItem(sequence, {at, memberIndex, nullptr});
     sequence.lastInsert = at;
@@ -658,28 +646,28 @@ bool AddMember(std::shared_ptr<TweenPool>& pool, std::uint32_t seqIndex, TweenPo
 
 Tween& Tween::Append(Tween tween) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool)))
-        AddMember(pool, _index, *s, s->duration, tween, tween._index, tween._generation, tween._pool);
+    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool)))
+        AddMember(pool, _id.index, *s, s->duration, tween._id, tween._pool);
     return *this;
 }
 
 Tween& Tween::Join(Tween tween) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool)))
-        AddMember(pool, _index, *s, s->lastInsert, tween, tween._index, tween._generation, tween._pool);
+    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool)))
+        AddMember(pool, _id.index, *s, s->lastInsert, tween._id, tween._pool);
     return *this;
 }
 
 Tween& Tween::Insert(float at, Tween tween) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool)))
-        AddMember(pool, _index, *s, at, tween, tween._index, tween._generation, tween._pool);
+    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool)))
+        AddMember(pool, _id.index, *s, at, tween._id, tween._pool);
     return *this;
 }
 
 Tween& Tween::AppendInterval(float seconds) {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool));
+    TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool));
     if (s && ValidDuration(seconds)) {
         // An interval is an empty stretch: a no-op callback marks its end.
         AddItem(*s, {s->duration + seconds, None, nullptr});
@@ -690,14 +678,14 @@ Tween& Tween::AppendInterval(float seconds) {
 
 Tween& Tween::AppendCallback(std::function<void()> callback) {
     std::shared_ptr<TweenPool> pool;
-    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool)))
+    if (TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool)))
         AddItem(*s, {s->duration, None, std::move(callback)});
     return *this;
 }
 
 Tween& Tween::InsertCallback(float at, std::function<void()> callback) {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* s = EditableSequence(Resolve(_pool, _index, _generation, pool));
+    TweenPool::Node* s = EditableSequence(Resolve(_pool, _id, pool));
     if (!s) return *this;
     if (!std::isfinite(at) || at < 0.0f) {
         Log::Error("Tween: a callback's time must be a number of seconds, not negative");
@@ -710,13 +698,13 @@ Tween& Tween::InsertCallback(float at, std::function<void()> callback) {
 
 void Tween::Kill(bool complete) {
     std::shared_ptr<TweenPool> pool;
-    TweenPool::Node* n = Resolve(_pool, _index, _generation, pool);
+    TweenPool::Node* n = Resolve(_pool, _id, pool);
     if (!n) return;
     if (n->parent != None) {
         Log::Warning("Tween: a sequence's member is killed with its sequence");
         return;
     }
-    pool->Kill(_index, complete, false);
+    pool->Kill(_id.index, complete, false);
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "Engine/Handle.h"
 #include "Engine/Transform.h"
 #include "Engine/Tween/Ease.h"
 #include "Engine/Tween/Rgba.h"
@@ -39,6 +40,7 @@ private:
 };
 
 struct TweenPool;
+struct TweenTag;
 class TweenManager;
 
 class Tween {
@@ -81,16 +83,14 @@ public:
     // A tween inside a sequence is killed through its sequence.
     void Kill(bool complete = false);
 
-    bool operator==(const Tween& o) const { return _index == o._index && _generation == o._generation; }
+    bool operator==(const Tween& o) const { return _id == o._id; }
 
 private:
     friend class TweenManager;
-    Tween(std::weak_ptr<TweenPool> pool, std::uint32_t index, std::uint32_t generation)
-        : _pool(std::move(pool)), _index(index), _generation(generation) {}
+    Tween(std::weak_ptr<TweenPool> pool, Handle<TweenTag> id) : _pool(std::move(pool)), _id(id) {}
 
     std::weak_ptr<TweenPool> _pool;
-    std::uint32_t _index = 0;
-    std::uint32_t _generation = 0;
+    Handle<TweenTag> _id;
 };
 
 class TweenManager {

@@ -188,7 +188,7 @@ TEST_F(WorldTest, HandlesDetectReusedSlots) {
     a.Destroy();
     Step();
     Object& b = world.CreateObject("b");
-    EXPECT_EQ(b.Handle().index, old.index) << "the slot is reused";
+    EXPECT_EQ(b.Handle().id.index, old.id.index) << "the slot is reused";
     EXPECT_EQ(old.Get(), nullptr);
     EXPECT_EQ(b.Handle().Get(), &b);
     EXPECT_EQ(ObjectHandle{}.Get(), nullptr);

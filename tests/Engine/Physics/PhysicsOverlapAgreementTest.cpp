@@ -25,7 +25,7 @@ struct Scene {
         ColliderId collider = world.CreateCollider(body, def);
         ASSERT_FALSE(collider.IsNull());
         world.SetTriggerHandler(collider, [this](const TriggerEvent& e) {
-            entered.insert({std::min(e.self.index1, e.other.index1), std::max(e.self.index1, e.other.index1)});
+            entered.insert({std::min(e.self.index, e.other.index), std::max(e.self.index, e.other.index)});
         });
         bodies.push_back(body);
         colliders.push_back(collider);
@@ -37,8 +37,8 @@ struct Scene {
         for (size_t i = 0; i < colliders.size(); ++i)
             for (size_t j = i + 1; j < colliders.size(); ++j)
                 if (world.TestOverlap(colliders[i], colliders[j]))
-                    result.insert({std::min(colliders[i].index1, colliders[j].index1),
-                                   std::max(colliders[i].index1, colliders[j].index1)});
+                    result.insert({std::min(colliders[i].index, colliders[j].index),
+                                   std::max(colliders[i].index, colliders[j].index)});
         return result;
     }
 };

@@ -473,7 +473,7 @@ TEST(PhysicsWorldTest, StaleHandlesAreIgnored) {
     EXPECT_FALSE(world.IsValid(a));
     EXPECT_FALSE(world.IsValid(c));
     BodyId b = world.CreateBody();  // reuses the slot
-    EXPECT_EQ(b.index1, a.index1);
+    EXPECT_EQ(b.index, a.index);
     EXPECT_NE(b.generation, a.generation);
     world.SetPosition(a, {5, 5});
     world.SetUserData(a, 9);

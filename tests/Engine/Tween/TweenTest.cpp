@@ -462,6 +462,17 @@ TEST(TweenTest, HandlesOutliveTheirTweensAndManager) {
     EXPECT_FLOAT_EQ(kept.Duration(), 0.0f);
 }
 
+TEST(TweenTest, AnEmptyHandleEqualsNoTweenNotEvenTheFirstMade) {
+    TweenManager tweens;
+    float x = 0;
+    Tween first = tweens.FloatTo([&] { return x; }, [&](float v) { x = v; }, 1, 1.0f);
+    EXPECT_FALSE(first == Tween{});
+    EXPECT_TRUE(Tween{} == Tween{});
+    first.Kill();
+    const Tween reused = tweens.FloatTo([&] { return x; }, [&](float v) { x = v; }, 1, 1.0f);
+    EXPECT_FALSE(reused == first) << "the slot's next life is another tween";
+}
+
 TEST(TweenTest, MisuseIsRefusedWithAnError) {
     TweenManager tweens;
     float x = 0;
