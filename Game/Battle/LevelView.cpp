@@ -11,9 +11,6 @@
 #include "Game/Battle/World/EntityManager.h"
 #include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/ScheduleManager.h"
-#include "Game/Battle/World/Units/MoreUnitKinds.h"
-#include "Game/Battle/World/Units/UnitKinds.h"
-#include "Game/Battle/World/Units/ZombieBossKinds.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/LevelConfig.h"
 #include "Game/Data/RemoteLevelConfig.h"
@@ -95,9 +92,6 @@ void LevelView::Initialize() {
     _entityCreator = _setup.entityCreator;
     if (!_entityCreator) {
         RegisterBattleWorldKinds(GetWorld().Kinds());
-        RegisterUnitKinds(GetWorld().Kinds());
-        RegisterMoreUnitKinds(GetWorld().Kinds());
-        RegisterZombieBossKinds(GetWorld().Kinds());
         std::vector<std::string> paths = Resources().List(BattleTemplatesFolder, ".json");
         if (paths.empty()) Engine::Log::Error(std::string("battle view: no entity templates under ") + BattleTemplatesFolder);
         _entityCreator = DefaultEntityCreator::FromPaths(GetWorld(), paths);

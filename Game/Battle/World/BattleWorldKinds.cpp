@@ -9,6 +9,7 @@
 #include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
 #include "Game/Battle/World/Updater.h"
 
 namespace Tolvar {
@@ -61,6 +62,23 @@ void RegisterBattleWorldKinds(Engine::ComponentKinds& kinds) {
         s.SetSkeletonName(f.String("skeleton"));
         s.SetFacingChildren(f.Strings("facingChildren"));
     });
+
+    RegisterSwordmenKinds(kinds);
+    RegisterMinerKinds(kinds);
+    RegisterArcherKinds(kinds);
+    RegisterStatueKinds(kinds);
+    RegisterArcherTowerKinds(kinds);
+    RegisterBombardierKinds(kinds);
+    RegisterGiantKinds(kinds);
+    RegisterWizardKinds(kinds);
+    RegisterMeleeZombieKinds(kinds);
+    RegisterGroundZombieKinds(kinds);
+    RegisterGiantZombieKinds(kinds);
+    RegisterBombardierZombieKinds(kinds);
+    RegisterEffectBloodOnGroundKinds(kinds);
+    RegisterDamageBoosterKinds(kinds);
+    RegisterNightwingKinds(kinds);
+    RegisterBossKinds(kinds);
 }
 
 }  // namespace Tolvar

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the battle's core components as template kinds, with their template fields.
+// Registers the battle's components as template kinds, with their template fields: the core
+// ones below, then every unit kind (UnitKindRegistry.h).
 
 namespace Engine {
 class ComponentKinds;

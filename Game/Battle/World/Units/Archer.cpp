@@ -6,14 +6,18 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/Collider2D.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/MathUtils.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 #include "Game/Battle/World/Updater.h"
 #include "Game/Data/ConfigManager.h"
 #include "Game/Data/SkinHelper.h"
@@ -172,6 +176,23 @@ void Arrow::OnHit(Collider2D& other) {
     health->Damage(AttackDamage, false, &other, q, a - q);
 }
 
+Arrow* Arrow::Nock(Soldier& shooter, Soldier* target) {
+    IEntityManager* manager = shooter.EntityManager();
+    Arrow* arrow = manager && manager->PoolManager() ? manager->PoolManager()->Create<Arrow>() : nullptr;
+    if (!arrow) return nullptr;
+    const Engine::Transform world = Engine::Transform::FromMatrix(shooter.GetObject().WorldMatrix());
+    arrow->GetObject().SetLocalScale(world.scale);
+    arrow->GroudPosY = shooter.Position().y;
+    if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
+    arrow->GetObject().SetParent(manager->View(), false);
+    manager->AddEntity(*arrow);
+    // The end of the arrow's last life cleared its target: give it again.
+    if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
+    arrow->SetFaction(shooter.Faction());
+    arrow->AttackDamage = Soldier::ValueOf(shooter.AttackDamage());
+    return arrow;
+}
+
 // ---- archer --------------------------------------------------------------------------------
 
 namespace {
@@ -185,11 +206,6 @@ void Archer::Awake() {
     Soldier::Awake();
     _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
     _dying = GetComponent<HasDyingAnimation>();
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] { ResetState(); });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) { Step(delta); });
-    }
 }
 
 void Archer::ResetState() { ResetCommon(MAX_DELTA_ATTACK_DISTANCE); }
@@ -204,11 +220,7 @@ Engine::Vec2 Archer::ArrowPos() const {
     return _arrowPos ? _arrowPos->WorldPosition() : Position() + _centerPos;
 }
 
-void Archer::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void Archer::Strike(Soldier* target) {
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
     _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
@@ -226,21 +238,8 @@ void Archer::Shoot(Soldier* target) {
         return;
     }
     SetTargetPos(target->Position());
-    IEntityManager* manager = EntityManager();
-    Arrow* arrow = manager && manager->PoolManager() ? manager->PoolManager()->Create<Arrow>() : nullptr;
-    if (arrow) {
-        const Engine::Transform world = Engine::Transform::FromMatrix(GetObject().WorldMatrix());
-        arrow->GetObject().SetLocalScale(world.scale);
-        arrow->GroudPosY = Position().y;
-        if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
-        arrow->GetObject().SetParent(manager->View(), false);
-        manager->AddEntity(*arrow);
-        // The end of the last life cleared the target: give it again.
-        if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
-        arrow->SetFaction(Faction());
-        arrow->AttackDamage = ValueOf(_attackDamage);
-        _lastArrow = arrow;
-    }
+    Arrow* arrow = Arrow::Nock(*this, target);
+    if (arrow) _lastArrow = arrow;
     if (Rng().Range(0.0f, 1.0f) > 0.5f) PlaySound(Audio::ArcherAttack, ArrowPos());
     const Engine::Vec2 aim = TargetPos();
     const Engine::Vec2 end = aim.x > Position().x ? Engine::Vec2{aim.x + 1.0f, aim.y} : Engine::Vec2{aim.x - 1.0f, aim.y};
@@ -250,17 +249,14 @@ void Archer::Shoot(Soldier* target) {
     _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [](Soldier& self) { self.Attack(nullptr); });
 }
 
-void Archer::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET: _animHelper->PlayAnimByName(ANIM_RUN, true); break;
-        case State::IDLE: _animHelper->PlayAnimByName(ANIM_IDLE, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(ANIM_ATTACK, false); break;
-        case State::DIE: _animHelper->PlayAnimByName(ANIM_DIE, false); break;
-        case State::CELEBRATE: _animHelper->PlayAnimByName(ANIM_CELEBRATE, true); break;
-        default: break;
-    }
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterArcherKinds(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<Archer>(kinds, [](Archer& s, const Engine::TemplateFields& f) {
+        ReadUnit(s, f);
+        if (f.Has("arrowPos")) s.SetArrowPoint(f.ObjectRef("arrowPos"));
+    });
+    RegisterEntityKind<Arrow>(kinds);
 }
 
 }  // namespace Tolvar

@@ -16,6 +16,7 @@ class Object;
 namespace Tolvar {
 
 class HasTarget;
+class Soldier;
 
 class Arrow : public Entity {
     TOLVAR_ENTITY(Arrow, Entity)
@@ -38,6 +39,9 @@ public:
     Tolvar::HasTarget* HasTarget();
 
     void Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos);
+    // An arrow from the battle's pools, in the view, scaled and sided as the shooter, with its
+    // damage and target; none when the pools have none.
+    static Arrow* Nock(Soldier& shooter, Soldier* target);
     void UpdateState(float delta);
     void AttachArrowOnGround();
     // A collider of another body entered the arrow's trigger.
@@ -94,13 +98,12 @@ public:
     static constexpr std::string_view ANIM_RUN = "Runn";
     static constexpr std::string_view ANIM_DIE = "die";
     static constexpr std::string_view ANIM_CELEBRATE = "Victory";
+    static constexpr auto STATE_ANIMATIONS = StateTable(ANIM_RUN, ANIM_IDLE, ANIM_ATTACK, ANIM_DIE, ANIM_CELEBRATE);
 
     Type SoldierType() const override { return Type::Archer; }
     void UpdateSkin() override;
     void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    void ResetState();
+    void ResetState() override;
     void Shoot(Soldier* target);
     // Where arrows start and the bow sounds.
     Engine::Vec2 ArrowPos() const;
@@ -111,6 +114,8 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier* target) override;
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
 
 private:
     Engine::Object* _arrowPos = nullptr;

@@ -7,13 +7,16 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/MathUtils.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
 #include "Game/Battle/World/Units/Archer.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 
 namespace Tolvar {
 
@@ -21,14 +24,8 @@ void ArcherTower::Awake() {
     // Not the units' creation hook: a tower has no health to wire.
     if (!_animHelper) _animHelper = GetComponent<SkeletonAnimHelper>();
     _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] {
-            ++_life;
-            ResetState();
-        });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) { Step(delta); });
-    }
+    CountLives();
+    BindLife();
 }
 
 void ArcherTower::InitializeImpl() { _faction = GetComponent<HasFaction>(); }
@@ -85,18 +82,7 @@ Soldier* ArcherTower::FindNearestTarget() {
     return inReach[static_cast<size_t>(Rng().Range(0, choices))].second;
 }
 
-void ArcherTower::Attack(Soldier* target) {
-    SetCurState(State::IDLE);
-    if (!target) target = FindNearestTarget();
-    if (!target) {
-        AttackOtherTarget(Rng().Range(0.5f, 1.5f));
-        return;
-    }
-    if (target->Health() <= 0.0f) {
-        AttackOtherTarget(0.0f);
-        return;
-    }
-    SetTarget(target);
+void ArcherTower::GoAfter(Soldier* target) {
     const float d = Engine::Distance(Position(), target->Position());
     // A tower never closes in.
     if (ValueOf(_attackDistance) >= d) MoveToEnemyGroundThenAttack(target);
@@ -115,11 +101,7 @@ void ArcherTower::AttackOtherTarget(float delay) {
     });
 }
 
-void ArcherTower::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void ArcherTower::Strike(Soldier* target) {
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
     _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
@@ -139,21 +121,8 @@ void ArcherTower::Shoot(Soldier* target) {
         return;
     }
     SetTargetPos(target->Position());
-    IEntityManager* manager = EntityManager();
-    Arrow* arrow = manager && manager->PoolManager() ? manager->PoolManager()->Create<Arrow>() : nullptr;
-    if (arrow) {
-        const Engine::Transform world = Engine::Transform::FromMatrix(GetObject().WorldMatrix());
-        arrow->GetObject().SetLocalScale(world.scale);
-        arrow->GroudPosY = Position().y;
-        if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
-        arrow->GetObject().SetParent(manager->View(), false);
-        manager->AddEntity(*arrow);
-        // The end of the arrow's last life cleared its target: give it again.
-        if (Tolvar::HasTarget* hasTarget = arrow->HasTarget()) hasTarget->Target = target;
-        arrow->SetFaction(Faction());
-        arrow->AttackDamage = ValueOf(_attackDamage);
-        _lastArrow = arrow;
-    }
+    Arrow* arrow = Arrow::Nock(*this, target);
+    if (arrow) _lastArrow = arrow;
     PlaySound(Audio::ArcherTowerAttack, ArrowPos());
     const Engine::Vec2 aim = TargetPos();
     const Engine::Vec2 end = aim.x > Position().x ? Engine::Vec2{aim.x + 1.0f, aim.y} : Engine::Vec2{aim.x - 1.0f, aim.y};
@@ -192,16 +161,13 @@ void ArcherTower::Die() {
     Soldier::Die();
 }
 
-void ArcherTower::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET: _animHelper->PlayAnimByName(ANIM_RUN, true); break;
-        case State::IDLE: _animHelper->PlayAnimByName(ANIM_IDLE, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(ANIM_ATTACK, false); break;
-        case State::DIE: _animHelper->PlayAnimByName(ANIM_DIE, false); break;
-        default: break;
-    }
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterArcherTowerKinds(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<ArcherTower>(kinds, [](ArcherTower& s, const Engine::TemplateFields& f) {
+        ReadUnit(s, f);
+        if (f.Has("arrowPos")) s.SetArrowPoint(f.ObjectRef("arrowPos"));
+    });
 }
 
 }  // namespace Tolvar

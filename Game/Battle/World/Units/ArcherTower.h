@@ -30,6 +30,12 @@ public:
     static constexpr std::string_view ANIM_IDLE = "Idle";
     static constexpr std::string_view ANIM_RUN = "Run2";
     static constexpr std::string_view ANIM_DIE = "die";
+    // A tower does not celebrate.
+    static constexpr std::array<StateAnimation, 5> STATE_ANIMATIONS{{{State::MOVE, ANIM_RUN, true},
+                                                                    {State::MOVE_CLOSER_TO_TARGET, ANIM_RUN, true},
+                                                                    {State::IDLE, ANIM_IDLE, true},
+                                                                    {State::ATTACK, ANIM_ATTACK, false},
+                                                                    {State::DIE, ANIM_DIE, false}}};
     static constexpr std::string_view SKIN_ALLY = "Skin_default";
     static constexpr std::string_view SKIN_FOE = "Skin_enemy";
 
@@ -39,11 +45,8 @@ public:
     float Health() const override { return 0.0f; }
     void UpdateSkin() override;
     void Die() override;
-    void OnStateChanged() override;
     Soldier* FindNearestTarget() override;
-    void DoSpecificAttack(Soldier* target) override;
     void AttackOtherTarget(float delay) override;
-    void Attack(Soldier* target) override;
     void AttackMode() override;
     void RetreatMode() override {}
     void DefenseMode() override;
@@ -51,7 +54,7 @@ public:
     // The tower step: idle after the spawn, and the walk to and from the fence.
     void Step(float delta) override;
 
-    void ResetState();
+    void ResetState() override;
     void Shoot(Soldier* target);
     // Where arrows start and the shot sounds.
     Engine::Vec2 ArrowPos() const;
@@ -69,6 +72,12 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier* target) override;
+    // The side's order is not consulted: a posted tower shoots at the nearest.
+    Soldier* ChooseTarget() override { return FindNearestTarget(); }
+    // A tower never closes in: out of reach it searches again.
+    void GoAfter(Soldier* target) override;
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
     // Only the side: a tower has no health of its own.
     void InitializeImpl() override;
 

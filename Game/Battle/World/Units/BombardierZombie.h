@@ -1,56 +1,31 @@
 #pragma once
-// The bomb-throwing zombie: within reach it winds up for 0.8 s and throws a green bomb at its
-// target's position (the bombardier's Bomb, exploding into its blast).
+// The bomb-throwing zombie: it throws green bombs (BombThrower); no skins.
 
 #include <string_view>
 
-#include "Engine/Transform.h"
-#include "Game/Battle/World/Units/Soldier.h"
-
-namespace Engine {
-class Object;
-}
+#include "Game/Battle/World/Units/BombThrower.h"
 
 namespace Tolvar {
 
-class Bomb;
-
-class BombardierZombie : public Soldier {
-    TOLVAR_ENTITY(BombardierZombie, Soldier)
+class BombardierZombie final : public BombThrower {
+    TOLVAR_ENTITY(BombardierZombie, BombThrower)
 
 public:
-    static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
-    static constexpr float MAX_DELTA_ATTACK_DISTANCE = 2.0f;
-    static constexpr float CORPSE_DELAY = 12.5f;
-    static constexpr float DUR_THROW_BOMB = 0.8f;
     static constexpr std::string_view ANIM_RUN = "WALK";
     static constexpr std::string_view ANIM_IDLE = "WALK";
     static constexpr std::string_view ANIM_ATTACK = "ATTACK";
     static constexpr std::string_view ANIM_DIE = "DIE-WALK";
     static constexpr std::string_view ANIM_CELEBRATE = "WALK";
+    static constexpr auto STATE_ANIMATIONS = StateTable(ANIM_RUN, ANIM_IDLE, ANIM_ATTACK, ANIM_DIE, ANIM_CELEBRATE);
 
-    Type SoldierType() const override { return _soldierType; }
+    BombardierZombie() : BombThrower(Bomb::Skin::Green) {}
+
+    Type SoldierType() const override { return Type::BombardierZombie; }
     // Zombies have no skins.
     void UpdateSkin() override {}
-    void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    void ResetState();
-    void ThrowBomb(Soldier* target);
-    // Where bombs leave the hand.
-    Engine::Vec2 BombPos() const;
-
-    void SetBombPoint(Engine::Object* point) { _bombPos = point; }
-    Bomb* LastBomb() const { return _lastBomb; }
 
 protected:
-    void Awake() override;
-
-private:
-    Engine::Object* _bombPos = nullptr;
-    HasDyingAnimation* _dying = nullptr;
-    Type _soldierType = Type::BombardierZombie;
-    Bomb* _lastBomb = nullptr;
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
 };
 
 }  // namespace Tolvar

@@ -6,15 +6,19 @@
 #include "Engine/Object.h"
 #include "Engine/Random.h"
 #include "Engine/Skeleton/SkeletonAnimator.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/Collider2D.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/HasTarget.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
+#include "Game/Battle/World/Units/FootStrike.h"
 #include "Game/Battle/World/Units/OneShotEffect.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 
 namespace Tolvar {
 
@@ -67,30 +71,7 @@ void BossWeapon::OnHit(Collider2D& other) {
     Initialize();
     if (!IsEnabled()) return;
     CheckCollider();
-    const Engine::Vec2 at = GetObject().WorldPosition();
-    Engine::Vec2 hit = other.GetObject().WorldPosition();
-    Soldier* unit = other.GetObject().GetComponentInParent<Soldier>();
-    if (!unit || !unit->IsAlive() || unit->Health() <= 0.0f) return;
-    if (IEntityManager* manager = unit->EntityManager(); manager && other.IsBound())
-        if (auto closest = manager->Physics().ClosestPoint(other.Id(), at)) hit = *closest;
-    // Only the feet count: the touched collider lies on a body marked as feet.
-    bool foot = false;
-    for (Engine::Object* o = &other.GetObject(); o; o = o->Parent()) {
-        if (o->GetComponent<IsFoot>()) {
-            foot = true;
-            break;
-        }
-        if (o == &unit->GetObject()) break;
-    }
-    if (!foot) return;
-    if (std::find(_soldiersTakeDame.begin(), _soldiersTakeDame.end(), unit) != _soldiersTakeDame.end()) return;
-    _soldiersTakeDame.push_back(unit);
-    auto* faction = unit->GetComponent<HasFaction>();
-    if (!faction || faction->Faction() == Faction()) return;
-    auto* health = unit->GetComponent<HasHealth>();
-    if (!health || health->Health() <= 0.0f) return;
-    if (auto* dying = unit->GetComponent<HasDyingAnimation>(); dying && dying->IsDying) return;
-    health->Damage(AttackDamage, false, &other, hit, at - hit);
+    StrikeAtFeet(other, GetObject().WorldPosition(), Faction(), AttackDamage, _soldiersTakeDame);
 }
 
 // ---- boss ----------------------------------------------------------------------------------
@@ -102,16 +83,12 @@ void Boss::Awake() {
     UpdateBossType();
     _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
     _dying = GetComponent<HasDyingAnimation>();
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] { ResetState(); });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) {
-            // The looks lie on child objects, which the battle does not tick on their own.
-            AdvanceChildSkeleton(*this, _animHelper, delta);
-            Step(delta);
-            FaceWeapons();
-        });
-    }
+}
+
+void Boss::Step(float delta) {
+    AdvanceChildSkeleton(*this, _animHelper, delta);
+    Soldier::Step(delta);
+    FaceWeapons();
 }
 
 void Boss::ResetState() {
@@ -189,50 +166,42 @@ int Boss::RandomAttackIndex() {
     return _indexAnimAttack;
 }
 
-void Boss::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void Boss::Strike(Soldier* /*target*/) {
     SetCurState(State::ATTACK);
 }
 
-void Boss::OnStateChanged() {
-    if (_state != State::ATTACK) SetWeaponsOn(false);
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET:
-            if (_animHelper) _animHelper->PlayAnimByName(_animWalk, true);
-            break;
-        case State::IDLE:
-            if (_animHelper) _animHelper->PlayAnimByName(_animIdle, true);
-            break;
-        case State::ATTACK: {
-            RandomAttackIndex();
-            std::shared_ptr<Engine::AnimationEntry> entry;
-            if (_animHelper && static_cast<size_t>(_indexAnimAttack) < _nameAttacks.size()) {
-                entry = _animHelper->PlayAnimByName(_nameAttacks[static_cast<size_t>(_indexAnimAttack)], false,
-                                                    [this] { EndStrike(); });
-                if (entry) entry->OnEvent([this](const Engine::AnimationEvent& e) { OnStrikeEvent(e.name); });
-            }
-            if (!entry || !entry->IsCurrent()) {
-                // Without its animation the strike cannot end by itself: it ends after its length.
-                const size_t i = static_cast<size_t>(_indexAnimAttack);
-                const float length = i < _durAttacks.size() ? _durAttacks[i] : FALLBACK_STRIKE_LENGTH;
-                ClearTimer(_idAttack);
-                _idAttack = ScheduleAlive(length, [](Soldier& self) {
-                    auto& boss = static_cast<Boss&>(self);
-                    boss._idAttack = 0;
-                    if (boss._state == State::ATTACK) boss.EndStrike();
-                });
-            }
-            break;
-        }
-        case State::DIE:
-            if (_animHelper) _animHelper->PlayAnimByName(_animDie, false);
-            break;
-        default: break;
+std::span<const Soldier::StateAnimation> Boss::StateAnimations() const {
+    _stateAnimations = {{{State::MOVE, _animWalk, true},
+                         {State::MOVE_CLOSER_TO_TARGET, _animWalk, true},
+                         {State::IDLE, _animIdle, true},
+                         {State::DIE, _animDie, false}}};
+    return _stateAnimations;
+}
+
+bool Boss::PlayOwnState(State state) {
+    if (state != State::ATTACK) {
+        SetWeaponsOn(false);
+        return false;
     }
+    RandomAttackIndex();
+    std::shared_ptr<Engine::AnimationEntry> entry;
+    if (_animHelper && static_cast<size_t>(_indexAnimAttack) < _nameAttacks.size()) {
+        entry = _animHelper->PlayAnimByName(_nameAttacks[static_cast<size_t>(_indexAnimAttack)], false,
+                                            [this] { EndStrike(); });
+        if (entry) entry->OnEvent([this](const Engine::AnimationEvent& e) { OnStrikeEvent(e.name); });
+    }
+    if (!entry || !entry->IsCurrent()) {
+        // Without its animation the strike cannot end by itself: it ends after its length.
+        const size_t i = static_cast<size_t>(_indexAnimAttack);
+        const float length = i < _durAttacks.size() ? _durAttacks[i] : FALLBACK_STRIKE_LENGTH;
+        ClearTimer(_idAttack);
+        _idAttack = ScheduleAlive(length, [](Soldier& self) {
+            auto& boss = static_cast<Boss&>(self);
+            boss._idAttack = 0;
+            if (boss._state == State::ATTACK) boss.EndStrike();
+        });
+    }
+    return true;
 }
 
 void Boss::OnStrikeEvent(std::string_view name) {
@@ -243,18 +212,6 @@ void Boss::OnStrikeEvent(std::string_view name) {
 void Boss::EndStrike() {
     SetWeaponsOn(false);
     ScheduleNextAttack(Target());
-}
-
-void Boss::ScheduleNextAttack(Soldier* target) {
-    if (!IsAlive()) return;
-    if (IsTargetGone(target)) {
-        Attack(nullptr);
-        return;
-    }
-    SetTargetPos(target->Position());
-    SetCurState(State::IDLE);
-    ClearTimer(_idAttackSpeed);
-    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [](Soldier& self) { self.Attack(nullptr); });
 }
 
 void Boss::AttackMode() {
@@ -271,6 +228,51 @@ void Boss::DefenseMode() {
 void Boss::RetreatMode() {
     ClearScheduler();
     Soldier::RetreatMode();
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+namespace {
+void ReadBoss(Boss& boss, const Engine::TemplateFields& f) {
+    ReadUnit(boss, f);
+    if (f.Has("weapons")) boss.SetWeapons(f.ComponentRefs<BossWeapon>("weapons"));
+    std::vector<Boss::MapSkinRender> configs;
+    for (const nlohmann::json* entry : Entries(f, "skinConfigs")) {
+        const nlohmann::json& item = *entry;
+        const std::string skinName = item.value("skin", std::string{});
+        auto skin = EnumFromText<BossType>(skinName);
+        if (!skin) {
+            f.Error("skinConfigs", "unknown skin \"" + skinName + "\"");
+            continue;
+        }
+        Boss::MapSkinRender config;
+        config.skin = *skin;
+        config.renderLayer = PathIn(item, "renderLayer", "skinConfigs", f);
+        config.colliderLayer = PathIn(item, "colliderLayer", "skinConfigs", f);
+        config.weaponLayer = PathIn(item, "weaponLayer", "skinConfigs", f);
+        config.animHelper = HelperIn(item, "animHelper", "skinConfigs", f);
+        config.animDie = item.value("animDie", std::string{"DIE"});
+        config.animIdle = item.value("animIdle", std::string{"IDLE"});
+        config.animRun = item.value("animRun", std::string{"WALK"});
+        if (auto it = item.find("durAnimAttacks"); it != item.end() && it->is_array())
+            for (const auto& d : *it) {
+                if (d.is_number() && d.get<double>() >= 0.0) config.durAnimAttacks.push_back(d.get<float>());
+                else f.Error("skinConfigs", "durAnimAttacks holds a value that is not a duration");
+            }
+        if (auto it = item.find("animAttacks"); it != item.end() && it->is_array())
+            for (const auto& name : *it) {
+                if (name.is_string()) config.animAttacks.push_back(name.get<std::string>());
+                else f.Error("skinConfigs", "animAttacks holds a value that is not a name");
+            }
+        configs.push_back(std::move(config));
+    }
+    boss.SetSkinConfigs(std::move(configs));
+}
+}  // namespace
+
+void RegisterBossKinds(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<Boss>(kinds, ReadBoss);
+    kinds.Register<BossWeapon>("BossWeapon", [](BossWeapon& w, const Engine::TemplateFields& f) { ReadCollider(w, f); });
 }
 
 }  // namespace Tolvar

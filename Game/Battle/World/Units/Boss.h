@@ -97,8 +97,6 @@ public:
     void Die() override;
     // Also tells the side when the boss has no health left.
     void OnHealthChanged(float health) override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
     void AttackMode() override;
     void RetreatMode() override;
     void DefenseMode() override;
@@ -108,8 +106,7 @@ public:
     void SetBossType(Tolvar::BossType type);
     void UpdateBossType();
     int RandomAttackIndex();
-    void ScheduleNextAttack(Soldier* target);
-    void ResetState();
+    void ResetState() override;
     // Switches every weapon of the boss.
     void SetWeaponsOn(bool on);
 
@@ -127,6 +124,13 @@ public:
 
 protected:
     void Awake() override;
+    // The looks lie on child objects, which the battle does not tick on their own.
+    void Step(float delta) override;
+    void Strike(Soldier* target) override;
+    // Of the look in use.
+    std::span<const StateAnimation> StateAnimations() const override;
+    // The weapons are off but while striking; the strike is drawn from the look's strikes.
+    bool PlayOwnState(State state) override;
 
 private:
     void OnStrikeEvent(std::string_view name);
@@ -137,6 +141,8 @@ private:
     std::string _animDie = "DIE";
     std::string _animIdle = "IDLE";
     std::string _animWalk = "WALK";
+    // Views of the three names above, refreshed at every read.
+    mutable std::array<StateAnimation, 4> _stateAnimations{};
     std::vector<float> _durAttacks;
     std::vector<std::string> _nameAttacks;
     std::vector<MapSkinRender> _skinConfigs;

@@ -1,7 +1,11 @@
 #include "Game/Battle/World/Units/EffectBloodOnGround.h"
 
 #include "Engine/Skeleton/SkeletonAnimator.h"
+#include "Engine/Template.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 #include "Game/Battle/World/Updater.h"
 
 namespace Tolvar {
@@ -16,6 +20,13 @@ void EffectBloodOnGround::Awake() {
 void EffectBloodOnGround::Begin() {
     if (_animHelper && _animHelper->Animation()) _animHelper->Animation()->SetSortingOrder(-1);
     PlayOnceThenRemove(_animHelper, ANIM_NAME);
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterEffectBloodOnGroundKinds(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<EffectBloodOnGround>(
+        kinds, [](EffectBloodOnGround& e, const Engine::TemplateFields& f) { ReadAnimHelper(e, f); });
 }
 
 }  // namespace Tolvar

@@ -90,17 +90,15 @@ void GroundZombie::GetUp() {
     }
 }
 
-void GroundZombie::OnStateChanged() {
-    if (_state != State::WORK) {
-        MeleeZombie::OnStateChanged();
-        return;
-    }
+bool GroundZombie::PlayOwnState(State state) {
+    if (state != State::WORK) return false;
     std::shared_ptr<Engine::AnimationEntry> entry;
     if (_animHelper)
         entry = _animHelper->PlayAnimByName(ANIM_GET_UP, false, [this] {
             if (_state == State::WORK && _isGetup) OnEmerged();
         });
     _emergeWithoutAnimation = !entry || !entry->IsCurrent();
+    return true;
 }
 
 void GroundZombie::OnEmerged() {

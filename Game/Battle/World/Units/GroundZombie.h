@@ -50,7 +50,6 @@ public:
 
     // Ignored until the zombie has emerged.
     void Attack(Soldier* target) override;
-    void OnStateChanged() override;
     void ResetState() override;
     void Step(float delta) override;
     // Rises at a new random place in the enemy's half and leaves a rock there.
@@ -63,6 +62,8 @@ public:
 
 protected:
     void Awake() override;
+    // Emerging plays the rising animation, whose end sets the zombie on its way.
+    bool PlayOwnState(State state) override;
 
 private:
     void OnEmerged();

@@ -1,10 +1,14 @@
 #include "Game/Battle/World/Units/MeleeZombie.h"
 
 #include "Engine/Object.h"
+#include "Engine/Template.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
+#include "Game/Battle/World/Units/GroundZombie.h"
 #include "Game/Battle/World/Units/Sword.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 
 namespace Tolvar {
 
@@ -13,15 +17,6 @@ void MeleeZombie::Awake() {
     _minAttackDistance = _kind.minDistanceToOpponent;
     _dying = GetComponent<HasDyingAnimation>();
     if (!_weapon) _weapon = GetObject().GetComponentInChildren<Sword>(true);
-    RegisterLife();
-}
-
-void MeleeZombie::RegisterLife() {
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] { ResetState(); });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) { Step(delta); });
-    }
 }
 
 void MeleeZombie::ResetState() {
@@ -40,24 +35,7 @@ void MeleeZombie::ResetMelee() {
     _maxDeltaAttackDistance = _kind.maxDeltaAttackDistance;
 }
 
-void MeleeZombie::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET: _animHelper->PlayAnimByName(_kind.animRun, true); break;
-        case State::IDLE: _animHelper->PlayAnimByName(_kind.animIdle, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(_kind.animAttack, false); break;
-        case State::DIE: _animHelper->PlayAnimByName(_kind.animDie, false); break;
-        case State::CELEBRATE: _animHelper->PlayAnimByName(_kind.animCelebrate, true); break;
-        default: break;
-    }
-}
-
-void MeleeZombie::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void MeleeZombie::Strike(Soldier* target) {
     SetCurState(State::ATTACK);
     if (_weapon) _weapon->Setup(Faction(), ValueOf(_attackDamage), target);
     ClearTimer(_idAttack);
@@ -71,14 +49,7 @@ void MeleeZombie::EndAttack(Soldier* target) {
     // Disarmed in both cases: a hitbox left armed at a dead target could meet its body's next
     // life from the pool.
     if (_weapon) _weapon->ResetState();
-    if (IsTargetGone(target)) {
-        Attack(nullptr);
-        return;
-    }
-    SetTargetPos(target->Position());
-    SetCurState(State::IDLE);
-    ClearTimer(_idAttackSpeed);
-    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [](Soldier& self) { self.Attack(nullptr); });
+    ScheduleNextAttack(target);
 }
 
 void MeleeZombie::Die() { DieWithCorpse(_dying, _kind.corpseDelay); }
@@ -86,6 +57,30 @@ void MeleeZombie::Die() { DieWithCorpse(_dying, _kind.corpseDelay); }
 void CreeperZombie::Awake() {
     MeleeZombie::Awake();
     _centerPos = {0.0f, 0.0f};
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+namespace {
+template <typename Zombie>
+void RegisterMelee(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<Zombie>(kinds, [](Zombie& s, const Engine::TemplateFields& f) {
+        ReadUnit(s, f);
+        s.SetWeapon(ReadWeapon(f, s.Weapon()));
+    });
+}
+}  // namespace
+
+void RegisterMeleeZombieKinds(Engine::ComponentKinds& kinds) {
+    RegisterMelee<WalkerZombie>(kinds);
+    RegisterMelee<CreeperZombie>(kinds);
+    RegisterMelee<JumpZombie>(kinds);
+}
+
+void RegisterGroundZombieKinds(Engine::ComponentKinds& kinds) {
+    RegisterMelee<GroundZombie>(kinds);
+    RegisterEntityKind<GroundSpawnAnim>(kinds,
+                                        [](GroundSpawnAnim& e, const Engine::TemplateFields& f) { ReadAnimHelper(e, f); });
 }
 
 }  // namespace Tolvar

@@ -29,16 +29,16 @@ struct MeleeZombieKind {
 
 class MeleeZombie : public Soldier {
 public:
-    explicit MeleeZombie(const MeleeZombieKind& kind) : _kind(kind), _soldierType(kind.type) {}
+    explicit MeleeZombie(const MeleeZombieKind& kind)
+        : _kind(kind),
+          _stateAnimations(StateTable(kind.animRun, kind.animIdle, kind.animAttack, kind.animDie, kind.animCelebrate)),
+          _soldierType(kind.type) {}
 
     Type SoldierType() const override { return _soldierType; }
     // Zombies have no skins.
     void UpdateSkin() override {}
     void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    // The start of every life.
-    virtual void ResetState();
+    void ResetState() override;
 
     const MeleeZombieKind& Kind() const { return _kind; }
     Sword* Weapon() const { return _weapon; }
@@ -49,13 +49,14 @@ protected:
     void Awake() override;
     // The part of the reset every melee zombie shares (after its state was written).
     void ResetMelee();
-    // Registers begin, end and update on the Updater.
-    void RegisterLife();
+    void Strike(Soldier* target) override;
+    std::span<const StateAnimation> StateAnimations() const override { return _stateAnimations; }
 
 private:
     void EndAttack(Soldier* target);
 
     MeleeZombieKind _kind;
+    std::array<StateAnimation, 6> _stateAnimations;
     Sword* _weapon = nullptr;
     HasDyingAnimation* _dying = nullptr;
     Type _soldierType;

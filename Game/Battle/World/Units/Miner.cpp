@@ -6,13 +6,17 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/EntityManager.h"
 #include "Game/Battle/World/HealthBar.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
 #include "Game/Battle/World/Units/GoldMine.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
+#include "Game/Battle/World/Updater.h"
 #include "Game/Data/Profile.h"
 #include "Game/Data/SaturatingMath.h"
 
@@ -37,7 +41,8 @@ const std::array<Miner::SkinRow, 10>& Miner::SkinTable() {
 }
 
 void Miner::Awake() {
-    Soldier::Awake();
+    // Its own life binding: the end of a life hands the mine back.
+    BaseAwake();
     _dying = GetComponent<HasDyingAnimation>();
     if (Updater* updater = GetUpdater()) {
         updater->OnBegin([this] { ResetState(); });
@@ -250,22 +255,11 @@ void Miner::ClearScheduler() {
 
 void Miner::Die() { DieWithCorpse(_dying, CORPSE_DELAY); }
 
-void Miner::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET: _animHelper->PlayAnimByName(ANIM_GO_OUT, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(ANIM_ATTACK, false); break;
-        case State::DIE: _animHelper->PlayAnimByName(ANIM_DIE, false); break;
-        case State::WORK:
-            if (auto entry = _animHelper->PlayAnimByName(ANIM_WORKING, true))
-                entry->OnEvent([this](const Engine::AnimationEvent& e) {
-                    if (e.name == "Keng Keng") PlaySound(Audio::Mining, Position());
-                });
-            break;
-        case State::CELEBRATE: _animHelper->PlayAnimByName(ANIM_CELEBRATE, true); break;
-        default: break;
-    }
+void Miner::OnStatePlayed(State state, const std::shared_ptr<Engine::AnimationEntry>& entry) {
+    if (state != State::WORK || !entry) return;
+    entry->OnEvent([this](const Engine::AnimationEvent& e) {
+        if (e.name == "Keng Keng") PlaySound(Audio::Mining, Position());
+    });
 }
 
 // ---- delivery label ------------------------------------------------------------------------
@@ -316,6 +310,17 @@ void EffectMinerCollectGold::UpdateCollect() {
             if (auto* effect = o->GetComponent<EffectMinerCollectGold>()) effect->Kill();
     });
     _tween = all;
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterMinerKinds(Engine::ComponentKinds& kinds) {
+    using Engine::TemplateFields;
+    RegisterEntityKind<Miner>(kinds, [](Miner& s, const TemplateFields& f) { ReadUnit(s, f); });
+    RegisterEntityKind<GoldMine>(kinds);
+    RegisterEntityKind<EffectMinerCollectGold>(kinds, [](EffectMinerCollectGold& e, const TemplateFields& f) {
+        if (f.Has("label")) e.SetLabel(f.ComponentRef<DamageLabel>("label"));
+    });
 }
 
 }  // namespace Tolvar

@@ -27,6 +27,13 @@ public:
     static constexpr std::string_view ANIM_DIE = "die";
     static constexpr std::string_view ANIM_ATTACK = "Attack";
     static constexpr std::string_view ANIM_CELEBRATE = "Victory";
+    // A miner walks out and back with the same animation, and has no idle of its own.
+    static constexpr std::array<StateAnimation, 6> STATE_ANIMATIONS{{{State::MOVE, ANIM_GO_OUT, true},
+                                                                    {State::MOVE_CLOSER_TO_TARGET, ANIM_GO_OUT, true},
+                                                                    {State::ATTACK, ANIM_ATTACK, false},
+                                                                    {State::DIE, ANIM_DIE, false},
+                                                                    {State::WORK, ANIM_WORKING, true},
+                                                                    {State::CELEBRATE, ANIM_CELEBRATE, true}}};
     static constexpr float CORPSE_DELAY = 12.5f;
 
     struct SkinRow {
@@ -40,9 +47,7 @@ public:
     Type SoldierType() const override { return Type::Miner; }
     void UpdateSkin() override;
     void Die() override;
-    void OnStateChanged() override;
     // A miner never attacks.
-    void DoSpecificAttack(Soldier*) override {}
     void Attack(Soldier*) override {}
     void AttackMode() override;
     void RetreatMode() override;
@@ -81,9 +86,13 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier*) override {}
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
+    // The pick's strikes sound at the working animation's "Keng Keng" event.
+    void OnStatePlayed(State state, const std::shared_ptr<Engine::AnimationEntry>& entry) override;
 
 private:
-    void ResetState();
+    void ResetState() override;
     void Release();
     void ResumeWork(Tolvar::AttackMode mode);
 

@@ -6,12 +6,15 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/HasTarget.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
 #include "Game/Battle/World/Units/NightwingWeapon.h"
 #include "Game/Battle/World/Units/Statue.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 
 namespace Tolvar {
 
@@ -20,14 +23,8 @@ void Nightwing::Awake() {
     Initialize();
     if (!_animHelper) _animHelper = GetComponent<SkeletonAnimHelper>();
     _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] {
-            ++_life;
-            ResetState();
-        });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) { Step(delta); });
-    }
+    CountLives();
+    BindLife();
 }
 
 void Nightwing::ResetState() {
@@ -45,30 +42,6 @@ void Nightwing::Step(float delta) {
     }
 }
 
-void Nightwing::Attack(Soldier* target) {
-    SetCurState(State::IDLE);
-    if (!target) target = FindNearestTarget();
-    if (!target) {
-        AttackOtherTarget(Rng().Range(0.5f, 1.5f));
-        return;
-    }
-    if (target->Health() <= 0.0f) {
-        AttackOtherTarget(0.0f);
-        return;
-    }
-    SetTarget(target);
-    const float d = Engine::Distance(Position(), target->Position());
-    if (d + RandomAttackDistance() <= ValueOf(_attackDistance) && IsInsideMap()) {
-        MoveToEnemyGroundThenAttack(target);
-        return;
-    }
-    MoveCloserToTarget(target, [this, held = LifeHandle(target)] {
-        if (!IsAlive()) return;
-        if (Soldier* t = held.Get()) MoveToEnemyGroundThenAttack(t);
-        else AttackOtherTarget(0.0f);
-    });
-}
-
 void Nightwing::AttackOtherTarget(float delay) {
     if (!IsAlive()) return;
     SetTarget(nullptr);
@@ -83,11 +56,7 @@ void Nightwing::AttackMode() {
     Attack(nullptr);
 }
 
-void Nightwing::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void Nightwing::Strike(Soldier* target) {
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
     _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
@@ -155,20 +124,35 @@ void Nightwing::Die() {
 
 void Nightwing::UpdateSkin() { SetSkin(std::string(Faction() == Tolvar::Faction::Foe ? SKIN_FOE : SKIN_ALLY)); }
 
-void Nightwing::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET:
-        case State::IDLE: _animHelper->PlayAnimByName(ANIM_RUN, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(ANIM_ATTACK, false); break;
-        case State::DIE:
-            _animHelper->PlayAnimByName(ANIM_DISAPPEAR, false, [handle = HandleAs<Nightwing>()] {
-                if (Nightwing* self = handle.Get()) self->Die();
-            });
-            break;
-        default: break;
-    }
+bool Nightwing::PlayOwnState(State state) {
+    if (state != State::DIE) return false;
+    if (_animHelper)
+        _animHelper->PlayAnimByName(ANIM_DISAPPEAR, false, [handle = HandleAs<Nightwing>()] {
+            if (Nightwing* self = handle.Get()) self->Die();
+        });
+    return true;
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterNightwingKinds(Engine::ComponentKinds& kinds) {
+    using Engine::TemplateFields;
+    RegisterEntityKind<Nightwing>(kinds, [](Nightwing& s, const TemplateFields& f) {
+        ReadUnit(s, f);
+        if (f.Has("arrowPos")) s.SetArrowPoint(f.ObjectRef("arrowPos"));
+    });
+    RegisterEntityKind<NightwingWeapon>(kinds, [](NightwingWeapon& w, const TemplateFields& f) {
+        NightwingWeapon::BodySettings body;
+        body.gravityScale = static_cast<float>(f.Number("gravityScale", body.gravityScale));
+        const double linear = f.Number("linearDrag", body.linearDrag);
+        const double angular = f.Number("angularDrag", body.angularDrag);
+        if (linear >= 0.0) body.linearDrag = static_cast<float>(linear);
+        else f.Error("linearDrag", "is negative");
+        if (angular >= 0.0) body.angularDrag = static_cast<float>(angular);
+        else f.Error("angularDrag", "is negative");
+        w.SetBodySettings(body);
+        if (f.Has("launchEffect")) w.SetLaunchEffect(f.ObjectRef("launchEffect"));
+    });
 }
 
 }  // namespace Tolvar

@@ -27,6 +27,11 @@ public:
     static constexpr std::string_view ANIM_RUN = "FLY";
     static constexpr std::string_view ANIM_DIE = "FLY";
     static constexpr std::string_view ANIM_DISAPPEAR = "FLY";
+    // Death plays the disappearance, whose end removes the demon.
+    static constexpr std::array<StateAnimation, 4> STATE_ANIMATIONS{{{State::MOVE, ANIM_RUN, true},
+                                                                    {State::MOVE_CLOSER_TO_TARGET, ANIM_RUN, true},
+                                                                    {State::IDLE, ANIM_RUN, true},
+                                                                    {State::ATTACK, ANIM_ATTACK, false}}};
     static constexpr std::string_view SKIN_FOE = "SKIN-RED";
     static constexpr std::string_view SKIN_ALLY = "SKIN-BLACK";
     // From the start of the attack animation to the shot.
@@ -37,10 +42,7 @@ public:
     float Health() const override { return 0.0f; }
     void UpdateSkin() override;
     void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
     void AttackOtherTarget(float delay) override;
-    void Attack(Soldier* target) override;
     void AttackMode() override;
     void RetreatMode() override {}
     void DefenseMode() override {}
@@ -50,7 +52,7 @@ public:
 
     // Where fireballs start and the attack sounds.
     Engine::Vec2 ArrowPos() const;
-    void ResetState();
+    void ResetState() override;
     void Shoot(Soldier* target);
     // The counter-clockwise angle in degrees from straight up to `v` (0 for a null vector).
     static float ShotAngle(Engine::Vec2 v);
@@ -62,6 +64,11 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier* target) override;
+    // The demon hunts the nearest whatever the side's order.
+    Soldier* ChooseTarget() override { return FindNearestTarget(); }
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
+    bool PlayOwnState(State state) override;
 
 private:
     Engine::Object* _arrowPos = nullptr;

@@ -49,13 +49,28 @@ Soldier* Soldier::LifeHandle::Get() const {
     return soldier && soldier->_life == _life ? soldier : nullptr;
 }
 
-void Soldier::Awake() { BaseAwake(); }
+void Soldier::Awake() {
+    BaseAwake();
+    BindLife();
+}
+
+void Soldier::CountLives() {
+    if (Updater* updater = GetUpdater()) updater->OnBegin([this] { ++_life; });
+}
+
+void Soldier::BindLife() {
+    Updater* updater = GetUpdater();
+    if (!updater) return;
+    updater->OnBegin([this] { ResetState(); });
+    updater->OnEnd([this] { ClearScheduler(); });
+    updater->OnUpdate([this](float delta) { Step(delta); });
+}
 
 void Soldier::BaseAwake() {
     Initialize();
     HideHealthBar();
     if (!_animHelper) _animHelper = GetComponent<SkeletonAnimHelper>();
-    if (Updater* updater = GetUpdater()) updater->OnBegin([this] { ++_life; });
+    CountLives();
     if (_hasHealth) {
         _hasHealth->OnHealthChanged = [this](float health) { OnHealthChanged(health); };
         _hasHealth->OnMaxHealthChanged = [this](float maxHealth) {
@@ -96,6 +111,18 @@ void Soldier::SetCurState(State state) {
     if (state == _state || _state == State::DIE) return;
     _state = state;
     OnStateChanged();
+}
+
+void Soldier::OnStateChanged() {
+    if (PlayOwnState(_state)) return;
+    std::shared_ptr<Engine::AnimationEntry> entry;
+    if (_animHelper)
+        for (const StateAnimation& row : StateAnimations())
+            if (row.state == _state) {
+                entry = _animHelper->PlayAnimByName(row.name, row.loop);
+                break;
+            }
+    OnStatePlayed(_state, entry);
 }
 
 float Soldier::Health() const {
@@ -398,15 +425,17 @@ void Soldier::MoveCloserToTarget(Soldier* /*target*/, Callback moveComplete) {
     _onMoveToSoldierComplete = std::move(moveComplete);
 }
 
+Soldier* Soldier::ChooseTarget() {
+    const Tolvar::AttackMode mode = SideMode();
+    if (mode == Tolvar::AttackMode::ATTACK || mode == Tolvar::AttackMode::BOSS || _isReinforcement)
+        return FindNearestTarget();
+    if (mode == Tolvar::AttackMode::DEFENSE) return FindTargetInDefenseMode();
+    return nullptr;
+}
+
 void Soldier::Attack(Soldier* target) {
     SetCurState(State::IDLE);
-    if (!target) {
-        const Tolvar::AttackMode mode = SideMode();
-        if (mode == Tolvar::AttackMode::ATTACK || mode == Tolvar::AttackMode::BOSS || _isReinforcement)
-            target = FindNearestTarget();
-        else if (mode == Tolvar::AttackMode::DEFENSE)
-            target = FindTargetInDefenseMode();
-    }
+    if (!target) target = ChooseTarget();
     if (!target) {
         AttackOtherTarget(Rng().Range(0.5f, 1.5f));
         return;
@@ -416,6 +445,10 @@ void Soldier::Attack(Soldier* target) {
         return;
     }
     SetTarget(target);
+    GoAfter(target);
+}
+
+void Soldier::GoAfter(Soldier* target) {
     const float d = Engine::Distance(Position(), target->Position());
     if (d + RandomAttackDistance() <= ValueOf(_attackDistance) && IsInsideMap()) {
         MoveToEnemyGroundThenAttack(target);
@@ -427,6 +460,30 @@ void Soldier::Attack(Soldier* target) {
         if (Soldier* t = held.Get()) MoveToEnemyGroundThenAttack(t);
         else AttackOtherTarget(0.0f);
     };
+}
+
+void Soldier::DoSpecificAttack(Soldier* target) {
+    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
+        Attack(target);
+        return;
+    }
+    Strike(target);
+}
+
+void Soldier::PauseAfterStrike(Soldier& target) {
+    SetTargetPos(target.Position());
+    SetCurState(State::IDLE);
+    ClearTimer(_idAttackSpeed);
+    _idAttackSpeed = ScheduleAlive(ValueOf(_attackSpeed), [](Soldier& self) { self.Attack(nullptr); });
+}
+
+void Soldier::ScheduleNextAttack(Soldier* target) {
+    if (!IsAlive()) return;
+    if (IsTargetGone(target)) {
+        Attack(nullptr);
+        return;
+    }
+    PauseAfterStrike(*target);
 }
 
 void Soldier::MoveToEnemyGroundThenAttack(Soldier* target) {

@@ -4,13 +4,18 @@
 // for an enemy, the approach, the hand-over to the kind's own attack (DoSpecificAttack), the
 // reaction to damage and death and to the side's army order.
 //
-// A unit has no per-frame callback of its own: each kind registers begin (its per-life reset),
-// end (ClearScheduler) and update (Step) on its Updater when the object is created, and every
-// delay is a one-shot timer on the battle scheduler, so a paused battle freezes the unit.
+// A unit has no per-frame callback of its own: the creation hook binds begin (the kind's
+// per-life ResetState), end (ClearScheduler) and update (Step) on its Updater, and every delay
+// is a one-shot timer on the battle scheduler, so a paused battle freezes the unit. A state
+// change plays the state's row of the kind's table of animations (StateAnimations), with hooks
+// for what a kind does beyond that.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "Engine/Transform.h"
 #include "Game/Data/BattleEnums.h"
@@ -20,8 +25,9 @@
 #include "Game/Services/Audio.h"
 
 namespace Engine {
+class AnimationEntry;
 class Random;
-}
+}  // namespace Engine
 
 namespace Tolvar {
 
@@ -64,6 +70,24 @@ public:
         unsigned _life = 0;
     };
 
+    // One row of a kind's table: the animation a state plays and whether it loops.
+    struct StateAnimation {
+        State state = State::INIT;
+        std::string_view name;
+        bool loop = false;
+    };
+    // The table of most kinds: run while walking, idle, one strike, death, and the celebration.
+    static constexpr std::array<StateAnimation, 6> StateTable(std::string_view run, std::string_view idle,
+                                                              std::string_view attack, std::string_view die,
+                                                              std::string_view celebrate) {
+        return {{{State::MOVE, run, true},
+                 {State::MOVE_CLOSER_TO_TARGET, run, true},
+                 {State::IDLE, idle, true},
+                 {State::ATTACK, attack, false},
+                 {State::DIE, die, false},
+                 {State::CELEBRATE, celebrate, true}}};
+    }
+
     static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
     static constexpr float DELAY_LOOKING_FOR_OTHER_TARGET = 0.8f;
 
@@ -95,14 +119,16 @@ public:
     virtual void OnDamaged(float health, float amount, bool headshot, Collider2D* collider, Engine::Vec2 position,
                            Engine::Vec2 force);
     virtual void OnHealthChanged(float health);
-    // Kinds play the new state's animation here.
-    virtual void OnStateChanged() {}
+    // Plays the new state's row of the kind's table, unless the kind plays the state itself.
+    void OnStateChanged();
     virtual void OnChangeTargetPosition();
     virtual void MoveTo(Engine::Vec2 position, Callback onMoveComplete = {});
     virtual Soldier* FindNearestTarget();
     virtual Soldier* FindTargetInDefenseMode();
     virtual void MoveToEnemyGroundThenAttack(Soldier* target);
-    virtual void DoSpecificAttack(Soldier* target) = 0;
+    // The hand-over to the kind's attack: a target out of reach (or none) is gone after again
+    // (Attack); within reach the kind strikes it.
+    void DoSpecificAttack(Soldier* target);
     virtual void AttackOtherTarget(float delay);
     virtual void Attack(Soldier* target);
     virtual void AttackMode();
@@ -112,6 +138,8 @@ public:
     virtual void ClearScheduler();
     virtual void EndGame(Tolvar::Faction winner);
     virtual void Heal(float percent);
+    // The kind's per-life reset, at every begin of the Updater (after the life count).
+    virtual void ResetState() {}
 
     // Stats, handed over by the faction manager at every spawn. A missing stat reads 0.
     const StatPtr& MaxHealth() const { return _maxHealth; }
@@ -186,10 +214,32 @@ public:
     int IdAttackWhileDefense() const { return _idAttackWhileDefense; }
 
 protected:
+    // BaseAwake, then BindLife.
     void Awake() override;
     virtual void InitializeImpl();
-    // The part of the creation hook that every kind runs first.
+    // The part of the creation hook that every kind runs first (CountLives included).
     void BaseAwake();
+    // Counts lives at every begin of the Updater.
+    void CountLives();
+    // Binds begin (ResetState), end (ClearScheduler) and update (Step) on the Updater.
+    void BindLife();
+    // After a strike at a living target: idle facing it, the next search after the attack pause.
+    void PauseAfterStrike(Soldier& target);
+    // The end of a strike: PauseAfterStrike, or a search at once when the target is gone.
+    void ScheduleNextAttack(Soldier* target);
+    // The target of an attack given none: by the side's order (reinforcements always hunt).
+    virtual Soldier* ChooseTarget();
+    // After the target was chosen: the strike when it is within reach, else the walk to it.
+    virtual void GoAfter(Soldier* target);
+    // The kind's strike at a target within reach (never none).
+    virtual void Strike(Soldier* target) = 0;
+    // The kind's table of state to animation (none: the unit plays nothing by itself).
+    virtual std::span<const StateAnimation> StateAnimations() const { return {}; }
+    // Called first at every state change: true when the kind played the state itself (a drawn
+    // strike, an animation with an end of its own), so that the table is not read.
+    virtual bool PlayOwnState(State /*state*/) { return false; }
+    // After the table's animation, with its entry (none when nothing played): events, sounds.
+    virtual void OnStatePlayed(State /*state*/, const std::shared_ptr<Engine::AnimationEntry>& /*entry*/) {}
     // Per-life reset shared by the kinds: INIT written directly, bar hidden, no target.
     void ResetCommon(float maxDeltaAttackDistance);
 

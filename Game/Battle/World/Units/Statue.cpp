@@ -4,14 +4,19 @@
 #include <cmath>
 
 #include "Engine/Object.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/Collider2D.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/HealthBar.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/Units/FootStrike.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 #include "Game/Battle/World/Updater.h"
 
 namespace Tolvar {
@@ -61,7 +66,8 @@ std::string_view Statue::SkinName(Type type, Tolvar::StatueSkin skin) {
 }
 
 void Statue::Awake() {
-    Soldier::Awake();
+    // Its own life binding: a statue neither steps nor keeps timers of its own.
+    BaseAwake();
     _dying = GetComponent<HasDyingAnimation>();
     if (Updater* updater = GetUpdater()) {
         updater->OnBegin([this] {
@@ -126,10 +132,11 @@ void Statue::OnHealthChanged(float health) {
     if (health <= 0.0f) side->OnStatueDie();
 }
 
-void Statue::OnStateChanged() {
-    if (!_animHelper) return;
-    if (_state == State::DIE && !_animDie.empty()) _animHelper->PlayAnimByName(_animDie, false);
-    else if (_state == State::IDLE && !_animIdle.empty()) _animHelper->PlayAnimByName(_animIdle, true);
+bool Statue::PlayOwnState(State state) {
+    if (!_animHelper) return true;
+    if (state == State::DIE && !_animDie.empty()) _animHelper->PlayAnimByName(_animDie, false);
+    else if (state == State::IDLE && !_animIdle.empty()) _animHelper->PlayAnimByName(_animIdle, true);
+    return true;
 }
 
 void Statue::Die() {
@@ -229,29 +236,51 @@ void StatueLazeWeapon::LateUpdate(double) { CheckCollider(); }
 
 void StatueLazeWeapon::OnTrigger(Collider2D& other) {
     if (!IsEnabled()) return;
-    const Engine::Vec2 at = GetObject().WorldPosition();
-    Engine::Vec2 p = other.GetObject().WorldPosition();
-    Soldier* unit = other.GetObject().GetComponentInParent<Soldier>();
-    if (!unit || !unit->IsAlive() || unit->Health() <= 0.0f) return;
-    if (IEntityManager* manager = unit->EntityManager(); manager && other.IsBound())
-        if (auto closest = manager->Physics().ClosestPoint(other.Id(), at)) p = *closest;
-    bool foot = false;
-    for (Engine::Object* o = &other.GetObject(); o; o = o->Parent()) {
-        if (o->GetComponent<IsFoot>()) {
-            foot = true;
-            break;
+    StrikeAtFeet(other, GetObject().WorldPosition(),
+                 _hasFaction ? std::optional<Tolvar::Faction>(_hasFaction->Faction()) : std::nullopt, AttackDamage,
+                 _soldiersTakeDame);
+}
+
+// ---- template kinds ------------------------------------------------------------------------
+
+namespace {
+void ReadStatue(Statue& s, const Engine::TemplateFields& f) {
+    ReadUnit(s, f);
+    if (!f.Raw("mapTypeCollider")) return;
+    std::vector<Statue::MapTypeCollider> entries;
+    for (const nlohmann::json* entry : Entries(f, "mapTypeCollider")) {
+        const nlohmann::json& item = *entry;
+        Statue::MapTypeCollider config;
+        const std::string typeName = item.value("type", std::string{});
+        auto type = EnumFromText<SoldierType>(typeName);
+        if (!type) {
+            f.Error("mapTypeCollider", "unknown type \"" + typeName + "\"");
+            continue;
         }
-        if (o == &unit->GetObject()) break;
+        config.type = *type;
+        const std::string layer = item.value("colliderLayer", std::string{});
+        if (!layer.empty()) {
+            config.colliderLayer = f.Owner().Find(layer);
+            if (!config.colliderLayer) f.Error("mapTypeCollider", "no object at \"" + layer + "\"");
+        }
+        config.animIdle = item.value("animIdle", std::string{});
+        config.animDie = item.value("animDie", std::string{});
+        config.animBeginAttack = item.value("animBeginAttack", std::string{});
+        config.animAttack = item.value("animAttack", std::string{});
+        config.animEndAttack = item.value("animEndAttack", std::string{});
+        entries.push_back(std::move(config));
     }
-    if (!foot) return;
-    if (std::find(_soldiersTakeDame.begin(), _soldiersTakeDame.end(), unit) != _soldiersTakeDame.end()) return;
-    _soldiersTakeDame.push_back(unit);
-    auto* faction = unit->GetComponent<HasFaction>();
-    if (!faction || !_hasFaction || faction->Faction() == _hasFaction->Faction()) return;
-    auto* health = unit->GetComponent<HasHealth>();
-    if (!health || health->Health() <= 0.0f) return;
-    if (auto* dying = unit->GetComponent<HasDyingAnimation>(); dying && dying->IsDying) return;
-    health->Damage(AttackDamage, false, &other, p, at - p);
+    s.SetMapTypeCollider(std::move(entries));
+}
+}  // namespace
+
+void RegisterStatueKinds(Engine::ComponentKinds& kinds) {
+    RegisterEntityKind<Statue>(kinds, ReadStatue);
+    kinds.Register<StatueLazeWeapon>("StatueLazeWeapon", [](StatueLazeWeapon& w, const Engine::TemplateFields& f) {
+        w.Configure(f.Has("faction") ? f.ComponentRef<HasFaction>("faction") : nullptr,
+                    f.Has("collider") ? f.ComponentRef<Collider2D>("collider") : nullptr);
+        w.AttackDamage = static_cast<float>(f.Number("attackDamage", 20.0));
+    });
 }
 
 }  // namespace Tolvar

@@ -45,8 +45,6 @@ public:
     void UpdateSkin() override {}
     void Die() override;
     void OnHealthChanged(float health) override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier*) override {}
     void Attack(Soldier*) override {}
     void AttackMode() override {}
     void RetreatMode() override {}
@@ -73,6 +71,9 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier*) override {}
+    // The turret's names come from its type: a state without one plays nothing.
+    bool PlayOwnState(State state) override;
 
 private:
     std::vector<MapTypeCollider> _mapTypeCollider;

@@ -1,90 +1,48 @@
 #pragma once
-// The two melee kinds of the armies: the swordsman, with three strikes at random, and the
-// hoplite, with one long thrust. Both strike through their Sword hitbox, armed for the length
-// of the strike.
+// The two melee kinds of the armies (MeleeSoldier): the swordsman, with three strikes at random,
+// and the hoplite, with one long thrust. Two classes, since the pools keep each kind apart.
 
 #include <array>
 #include <string_view>
 
-#include "Game/Battle/World/Units/Soldier.h"
+#include "Game/Battle/World/Units/MeleeSoldier.h"
 
 namespace Tolvar {
 
-class Sword;
-
-class Swordmen : public Soldier {
-    TOLVAR_ENTITY(Swordmen, Soldier)
+class Swordmen final : public MeleeSoldier {
+    TOLVAR_ENTITY(Swordmen, MeleeSoldier)
 
 public:
-    static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
-    static constexpr float MAX_DELTA_ATTACK_DISTANCE = 0.7f;
-    static constexpr float CORPSE_DELAY = 12.5f;
-    static constexpr std::string_view ANIM_RUN = "Run";
-    static constexpr std::string_view ANIM_DIE = "die";
-    static constexpr std::string_view ANIM_IDLE = "Idle";
-    static constexpr std::string_view ANIM_VICTORY = "Victory";
     static constexpr std::array<std::string_view, 3> NAME_ATTACKS{"Attack", "Attack2", "Attack3"};
     static constexpr std::array<float, 3> DUR_ATTACKS{1.0f, 0.8f, 0.8f};
 
-    Type SoldierType() const override { return _soldierType; }
-    void SetFaction(Tolvar::Faction faction) override;
-    void UpdateSkin() override;
-    void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    void ResetState();
-    // Picks and keeps a strike index.
-    int RandomAttackIndex();
-    int AttackIndex() const { return _indexAnimAttack; }
-
-    Sword* Weapon() const { return _weapon; }
-    void SetWeapon(Sword* weapon) { _weapon = weapon; }
-
-protected:
-    void Awake() override;
-
-private:
-    void EndAttack(Soldier* target);
-
-    Sword* _weapon = nullptr;
-    HasDyingAnimation* _dying = nullptr;
-    int _indexAnimAttack = 0;
-    Type _soldierType = Type::Swordmen;
+    Swordmen()
+        : MeleeSoldier({.type = Type::Swordmen,
+                        .strikes = {{std::string(NAME_ATTACKS[0]), DUR_ATTACKS[0]},
+                                    {std::string(NAME_ATTACKS[1]), DUR_ATTACKS[1]},
+                                    {std::string(NAME_ATTACKS[2]), DUR_ATTACKS[2]}},
+                        .strikeSound = Audio::SwordAttack,
+                        .skins = []() -> const std::vector<SkinConfigRow>& {
+                            static const std::vector<SkinConfigRow> rows = SkinHelper::GetConfigSkinSword();
+                            return rows;
+                        }}) {}
 };
 
-class Hoplite : public Soldier {
-    TOLVAR_ENTITY(Hoplite, Soldier)
+class Hoplite final : public MeleeSoldier {
+    TOLVAR_ENTITY(Hoplite, MeleeSoldier)
 
 public:
-    static constexpr float MIN_DISTANCE_TO_OPPONENT = 0.8f;
-    static constexpr float MAX_DELTA_ATTACK_DISTANCE = 0.7f;
-    static constexpr float CORPSE_DELAY = 12.5f;
     static constexpr float DUR_ANIM_ATTACK = 1.4f;
-    static constexpr std::string_view ANIM_RUN = "Run";
-    static constexpr std::string_view ANIM_DIE = "die";
     static constexpr std::string_view ANIM_ATTACK = "Attack";
-    static constexpr std::string_view ANIM_IDLE = "Idle";
-    static constexpr std::string_view ANIM_CELEBRATE = "Victory";
 
-    Type SoldierType() const override { return _soldierType; }
-    void UpdateSkin() override;
-    void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    void ResetState();
-
-    Sword* Weapon() const { return _weapon; }
-    void SetWeapon(Sword* weapon) { _weapon = weapon; }
-
-protected:
-    void Awake() override;
-
-private:
-    void EndAttack(Soldier* target);
-
-    Sword* _weapon = nullptr;
-    HasDyingAnimation* _dying = nullptr;
-    Type _soldierType = Type::Hoplite;
+    Hoplite()
+        : MeleeSoldier({.type = Type::Hoplite,
+                        .strikes = {{std::string(ANIM_ATTACK), DUR_ANIM_ATTACK}},
+                        .strikeSound = Audio::SpearAttack,
+                        .skins = []() -> const std::vector<SkinConfigRow>& {
+                            static const std::vector<SkinConfigRow> rows = SkinHelper::GetConfigSkinHoplite();
+                            return rows;
+                        }}) {}
 };
 
 }  // namespace Tolvar

@@ -5,10 +5,13 @@
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
+#include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Updater.h"
+#include "Game/Battle/World/Units/UnitKindRegistry.h"
+#include "Game/Battle/World/Units/UnitTemplateFields.h"
 #include "Game/Battle/World/Units/WizardWeapon.h"
 #include "Game/Data/SkinHelper.h"
 
@@ -26,11 +29,6 @@ void Wizard::Awake() {
     Soldier::Awake();
     _minAttackDistance = MIN_DISTANCE_TO_OPPONENT;
     _dying = GetComponent<HasDyingAnimation>();
-    if (Updater* updater = GetUpdater()) {
-        updater->OnBegin([this] { ResetState(); });
-        updater->OnEnd([this] { ClearScheduler(); });
-        updater->OnUpdate([this](float delta) { Step(delta); });
-    }
 }
 
 void Wizard::ResetState() { ResetCommon(MAX_DELTA_ATTACK_DISTANCE); }
@@ -41,11 +39,7 @@ void Wizard::UpdateSkin() {
 
 void Wizard::Die() { DieWithCorpse(_dying, CORPSE_DELAY); }
 
-void Wizard::DoSpecificAttack(Soldier* target) {
-    if (!target || ValueOf(_attackDistance) < Engine::Distance(Position(), target->Position())) {
-        Attack(target);
-        return;
-    }
+void Wizard::Strike(Soldier* target) {
     SetCurState(State::ATTACK);
     ClearTimer(_idAttack);
     _idAttack = ScheduleAlive(DUR_ANIM_ATTACK, [held = LifeHandle(target)](Soldier& self) {
@@ -94,17 +88,14 @@ void Wizard::SpawnWizardWeapon(Engine::Vec2 pos, Soldier* /*target*/) {
     _lastStrikes.push_back(strike);
 }
 
-void Wizard::OnStateChanged() {
-    if (!_animHelper) return;
-    switch (_state) {
-        case State::MOVE:
-        case State::MOVE_CLOSER_TO_TARGET: _animHelper->PlayAnimByName(ANIM_RUN, true); break;
-        case State::IDLE: _animHelper->PlayAnimByName(ANIM_IDLE, true); break;
-        case State::ATTACK: _animHelper->PlayAnimByName(ANIM_ATTACK, false); break;
-        case State::DIE: _animHelper->PlayAnimByName(ANIM_DIE, false); break;
-        case State::CELEBRATE: _animHelper->PlayAnimByName(ANIM_CELEBRATE, true); break;
-        default: break;
-    }
+// ---- template kinds ------------------------------------------------------------------------
+
+void RegisterWizardKinds(Engine::ComponentKinds& kinds) {
+    using Engine::TemplateFields;
+    RegisterEntityKind<Wizard>(kinds, [](Wizard& s, const TemplateFields& f) { ReadUnit(s, f); });
+    RegisterEntityKind<WizardWeapon>(kinds, [](WizardWeapon& w, const TemplateFields& f) { ReadCollider(w, f); });
+    RegisterEntityKind<EffectWizardWeapon>(kinds,
+                                           [](EffectWizardWeapon& e, const TemplateFields& f) { ReadEffect(e, f); });
 }
 
 }  // namespace Tolvar

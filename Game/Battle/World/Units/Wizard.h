@@ -25,13 +25,12 @@ public:
     static constexpr std::string_view ANIM_IDLE = "Idle";
     static constexpr std::string_view ANIM_RUN = "Run";
     static constexpr std::string_view ANIM_CELEBRATE = "Victory";
+    static constexpr auto STATE_ANIMATIONS = StateTable(ANIM_RUN, ANIM_IDLE, ANIM_ATTACK, ANIM_DIE, ANIM_CELEBRATE);
 
     Type SoldierType() const override { return _soldierType; }
     void UpdateSkin() override;
     void Die() override;
-    void OnStateChanged() override;
-    void DoSpecificAttack(Soldier* target) override;
-    void ResetState();
+    void ResetState() override;
 
     // The size of the strike pattern (its value) and of each strike (its multiplier); the
     // wizard's own stat, apart from AreaDamge.
@@ -48,6 +47,8 @@ public:
 
 protected:
     void Awake() override;
+    void Strike(Soldier* target) override;
+    std::span<const StateAnimation> StateAnimations() const override { return STATE_ANIMATIONS; }
 
 private:
     StatPtr _areaDamage;

@@ -23,7 +23,7 @@ public:
     Type kind = Type::Swordmen;
     Type SoldierType() const override { return kind; }
     void UpdateSkin() override {}
-    void DoSpecificAttack(Soldier*) override {}
+    void Strike(Soldier*) override {}
 };
 
 class FormationTest : public ::testing::Test {

@@ -14,7 +14,6 @@
 #include "Engine/Task.h"
 #include "Game/Battle/World/Collider2D.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
-#include "Game/Battle/World/Units/MoreUnitKinds.h"
 #include "Game/Services/Audio.h"
 #include "Game/Services/AudioHelper.h"
 #include "tests/Game/Battle/World/Units/UnitTestKit.h"
@@ -46,7 +45,7 @@ public:
     std::vector<Audio> played;
 };
 
-inline const std::vector<std::string>& MoreUnitTemplates() {
+inline const std::vector<std::string>& SiegeUnitTemplates() {
     static const std::vector<std::string> paths = [] {
         std::vector<std::string> p = UnitTemplates();
         for (const char* more :
@@ -94,8 +93,7 @@ inline std::shared_ptr<Engine::SkeletonAnimator> TestSkeleton(const std::vector<
 class SiegeUnitsFixture : public BattleFixture {
 protected:
     SiegeUnitsFixture() {
-        RegisterMoreUnitKinds(world.Kinds());
-        auto creator = DefaultEntityCreator::FromPaths(world, MoreUnitTemplates());
+        auto creator = DefaultEntityCreator::FromPaths(world, SiegeUnitTemplates());
         manager->SetEntityCreator(creator);
         manager->SetPoolManager(std::make_shared<DefaultPoolManager>(creator));
         manager->SetAudioManager(audio);

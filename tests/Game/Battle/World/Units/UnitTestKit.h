@@ -21,7 +21,6 @@
 #include "Game/Battle/World/ScheduleManager.h"
 #include "Game/Battle/World/Units/RearrangeSoldier.h"
 #include "Game/Battle/World/Units/Soldier.h"
-#include "Game/Battle/World/Units/UnitKinds.h"
 #include "Game/Battle/World/Updater.h"
 #include "Game/Data/ConfigManager.h"
 
@@ -118,7 +117,6 @@ class BattleFixture : public ::testing::Test {
 protected:
     BattleFixture() {
         RegisterBattleWorldKinds(world.Kinds());
-        RegisterUnitKinds(world.Kinds());
         manager = std::make_shared<DefaultEntityManager>(&view, 7u);
         config = DefaultConfigManager::Load(Engine::Resources(TOLVAR_TEST_ASSETS));
         manager->SetConfigManager(config);

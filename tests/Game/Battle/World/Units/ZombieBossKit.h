@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Game/Battle/World/Units/ZombieBossKinds.h"
 #include "Game/Battle/World/Units/Nightwing.h"
 #include "tests/Game/Battle/World/Units/SiegeUnitsKit.h"
 
@@ -15,7 +14,7 @@ namespace Tolvar::UnitTesting {
 
 inline const std::vector<std::string>& ZombieBossTemplates() {
     static const std::vector<std::string> paths = [] {
-        std::vector<std::string> p = MoreUnitTemplates();
+        std::vector<std::string> p = SiegeUnitTemplates();
         for (const char* more :
              {"Prefabs/Battle/WalkerZombie", "Prefabs/Battle/CreeperZombie", "Prefabs/Battle/GroundZombie",
               "Prefabs/Battle/GroundSpawnAnim", "Prefabs/Battle/JumpZombie", "Prefabs/Battle/GiantZombie",
@@ -44,7 +43,6 @@ public:
 class ZombieBossFixture : public SiegeUnitsFixture {
 protected:
     ZombieBossFixture() {
-        RegisterZombieBossKinds(world.Kinds());
         auto creator = DefaultEntityCreator::FromPaths(world, ZombieBossTemplates());
         manager->SetEntityCreator(creator);
         manager->SetPoolManager(std::make_shared<DefaultPoolManager>(creator));
