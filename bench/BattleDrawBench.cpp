@@ -164,12 +164,18 @@ void DrawFrames(benchmark::State& state, Framing framing, const char* name) {
     if (camera && framing != Framing::PlayerView) camera->SetEnabled(false);
     BattleViewPainter painter(*screen.view);
     float time = 0.0f;
-    Engine::IVideo::DrawStats stats;
-    bool written = false;
-    for (auto _ : state) {
+    auto draw = [&] {
         screen.video->BeginFrame();
         if (framing != Framing::PlayerView) painter.Draw(*screen.video, time);
         if (framing != Framing::WholeField) world.Render(*screen.video);
+    };
+    // The first frame decodes every picture and opens every font: once a battle, not a frame.
+    draw();
+    screen.video->Present();
+    Engine::IVideo::DrawStats stats;
+    bool written = false;
+    for (auto _ : state) {
+        draw();
         state.PauseTiming();
         if (!written) MaybeWrite(*screen.video, name, screen.perSide), written = true;
         state.ResumeTiming();

@@ -1,5 +1,8 @@
 #include "Engine/UI/Widget.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Engine/Object.h"
 #include "Engine/UI/UiCanvas.h"
 
@@ -12,7 +15,16 @@ bool Widget::HitTest(Vec2 screen) const {
 }
 
 int Widget::RenderLayer() const {
-    UiCanvas* canvas = CanvasOf(GetObject());
+    // A re-parented or moved object, or one under a moved ancestor, has a newer stamp in its
+    // chain; a canvas that went is caught by its handle.
+    std::uint64_t stamp = 0;
+    for (const Object* o = &GetObject(); o; o = o->Parent()) stamp = std::max(stamp, o->TransformStamp());
+    UiCanvas* canvas = stamp == _canvasStamp ? _canvas.Get() : nullptr;
+    if (!canvas) {
+        canvas = CanvasOf(GetObject());
+        _canvas = canvas ? canvas->HandleAs<UiCanvas>() : ComponentHandle<UiCanvas>();
+        _canvasStamp = stamp;
+    }
     return canvas ? canvas->Layer() : UiCanvas::BaseLayer;
 }
 

@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+class UiCanvas;
+
 class Widget : public Component {
 public:
     // Catches the pointer (a full-screen image that does is an input blocker).
@@ -22,6 +24,12 @@ protected:
     void Render(ICanvas& canvas) final;
     // Draws inside the frame; clipping is already set.
     virtual void Draw(ICanvas& canvas, const UiFrame& frame, float alpha) = 0;
+
+private:
+    // The canvas found last, and the newest transform stamp of the object's chain then: the
+    // frame's draw order asks for the layer many times, and the chain rarely changes.
+    mutable ComponentHandle<UiCanvas> _canvas;
+    mutable std::uint64_t _canvasStamp = 0;
 };
 
 // Press and release on an object (buttons). `inside` tells whether the release is still over it.

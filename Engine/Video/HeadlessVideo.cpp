@@ -8,7 +8,8 @@ namespace {
 // Draws with SDL's software renderer into a surface; opens no window and needs no display.
 class HeadlessVideo final : public SdlVideo {
 public:
-    HeadlessVideo(Resources resources, int width, int height) : SdlVideo(std::move(resources), width, height) {}
+    HeadlessVideo(Resources resources, int width, int height, bool directPixels)
+        : SdlVideo(std::move(resources), width, height, directPixels) {}
     ~HeadlessVideo() override {
         ReleaseRenderer();
         if (_surface) SDL_FreeSurface(_surface);
@@ -17,6 +18,7 @@ public:
     bool Open() {
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!_surface) return false;
+        SetOutputSurface(_surface);
         return Attach(SDL_CreateSoftwareRenderer(_surface));
     }
 
@@ -35,7 +37,7 @@ private:
 
 std::unique_ptr<IVideo> CreateHeadlessVideo(Resources resources, const VideoOptions& options) {
     auto video = std::make_unique<HeadlessVideo>(std::move(resources), std::max(1, options.width),
-                                                 std::max(1, options.height));
+                                                 std::max(1, options.height), options.directPixels);
     if (!video->Open()) {
         Log::Error(std::string("video: cannot make the off-screen surface: ") + SDL_GetError());
         return nullptr;

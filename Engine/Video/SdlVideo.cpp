@@ -16,6 +16,7 @@ namespace Engine {
 namespace {
 
 constexpr size_t MaxCachedTexts = 512;
+constexpr size_t MaxMeasuredTexts = 4096;
 // Output pixels up to which a stroke gets no round caps or joins: they would add nothing seen.
 constexpr float ThinPixels = 2.0f;
 // How far (output pixels) a round cap's polygon may fall inside its circle.
@@ -38,6 +39,36 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     float d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
     bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
+}
+
+// Every corner turns the same way, none straight or doubled (those go through Triangulate).
+bool StrictlyConvex(std::span<const Vec2> pts) {
+    const size_t n = pts.size();
+    if (n < 3) return false;
+    bool left = false, right = false;
+    // Turning one way all round can still wind twice (a star drawn in one stroke): once round,
+    // the edges' x (and y) direction flips no more than twice.
+    int flipsX = 0, flipsY = 0;
+    float lastX = 0, lastY = 0;
+    for (size_t i = 0; i < n + 1; ++i) {
+        const Vec2 a = pts[i % n], b = pts[(i + 1) % n];
+        if (i < n) {
+            const float turn = Cross(a, b, pts[(i + 2) % n]);
+            left = left || turn > 0;
+            right = right || turn < 0;
+            if (turn == 0 || (left && right)) return false;
+        }
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        if (dx != 0) {
+            if (lastX != 0 && (dx > 0) != (lastX > 0) && i > 0) ++flipsX;
+            lastX = dx;
+        }
+        if (dy != 0) {
+            if (lastY != 0 && (dy > 0) != (lastY > 0) && i > 0) ++flipsY;
+            lastY = dy;
+        }
+    }
+    return flipsX <= 2 && flipsY <= 2;
 }
 
 // Ear clipping for a simple polygon: triangle indices into `out`, `ring` as scratch.
@@ -97,6 +128,41 @@ int PixelFrom(float edge) {
     return static_cast<float>(i) < v ? i + 1 : i;
 }
 
+// A colour laid over output pixels (ARGB8888) as SDL's software renderer lays it: an opaque one
+// replaces the pixel; a translucent one adds the colour premultiplied (channel * alpha / 255,
+// truncated) to each channel scaled by (255 - alpha) / 255, alpha too.
+class PixelPainter {
+public:
+    explicit PixelPainter(Color color)
+        : _opaque(color.a == 255),
+          _pixel(0xff000000U | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b),
+          _keep(255U - color.a),
+          _addRB(((std::uint32_t{color.r} * color.a / 255) << 16) | (std::uint32_t{color.b} * color.a / 255)),
+          _addAG((std::uint32_t{color.a} << 16) | (std::uint32_t{color.g} * color.a / 255)) {}
+
+    // Pixels [x0, x1) of `row`.
+    void Row(std::uint32_t* row, int x0, int x1) const {
+        if (x1 <= x0) return;
+        if (_opaque) {
+            std::fill(row + x0, row + x1, _pixel);
+            return;
+        }
+        // Two channels a multiplication, each in 16 bits of its own: (x + 1 + (x >> 8)) >> 8 is
+        // x / 255 for every product of two channels, and no sum carries into the next channel.
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t p = row[x];
+            std::uint32_t rb = (p & 0x00ff00ffU) * _keep, ag = ((p >> 8) & 0x00ff00ffU) * _keep;
+            rb = ((rb + 0x00010001U + ((rb >> 8) & 0x00ff00ffU)) >> 8) & 0x00ff00ffU;
+            ag = ((ag + 0x00010001U + ((ag >> 8) & 0x00ff00ffU)) >> 8) & 0x00ff00ffU;
+            row[x] = (rb + _addRB) | ((ag + _addAG) << 8);
+        }
+    }
+
+private:
+    bool _opaque;
+    std::uint32_t _pixel, _keep, _addRB, _addAG;
+};
+
 // Where an edge crosses row centre `y`, always worked out from its upper end (then its left one),
 // so that shapes sharing the edge split the row exactly.
 struct Edge {
@@ -111,6 +177,35 @@ struct Edge {
     float At(float y) const { return top.x + slope * (y - top.y); }
 };
 
+// The rows of a convex polygon (output pixels) clipped to [0, maxX) x [0, maxY), each handed to
+// `row(y, x0, x1)` top to bottom: the pixels whose centres lie inside.
+template <typename Row>
+void ConvexRows(const Vec2* points, int count, int maxX, int maxY, std::vector<float>& left, std::vector<float>& right,
+                Row&& row) {
+    float low = points[0].y, high = points[0].y;
+    for (int i = 1; i < count; ++i) low = std::min(low, points[i].y), high = std::max(high, points[i].y);
+    const int first = std::max(0, PixelFrom(low)), last = std::min(maxY, PixelFrom(high));
+    if (last <= first) return;
+    const size_t rows = static_cast<size_t>(last - first);
+    left.assign(rows, std::numeric_limits<float>::max());
+    right.assign(rows, std::numeric_limits<float>::lowest());
+    for (int i = 0; i < count; ++i) {
+        const Edge edge(points[i], points[(i + 1) % count]);
+        const int y0 = std::max(first, PixelFrom(edge.top.y)), y1 = std::min(last, PixelFrom(edge.bottom.y));
+        for (int y = y0; y < y1; ++y) {
+            const float x = edge.At(static_cast<float>(y) + 0.5f);
+            float& l = left[static_cast<size_t>(y - first)];
+            float& r = right[static_cast<size_t>(y - first)];
+            l = std::min(l, x);
+            r = std::max(r, x);
+        }
+    }
+    for (size_t k = 0; k < rows; ++k) {
+        const int x0 = std::max(0, PixelFrom(left[k])), x1 = std::min(maxX, PixelFrom(right[k]));
+        if (x1 > x0) row(first + static_cast<int>(k), x0, x1);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path FontsDirectory() {
@@ -122,8 +217,8 @@ std::filesystem::path FontsDirectory() {
 #endif
 }
 
-SdlVideo::SdlVideo(Resources resources, int width, int height)
-    : _width(width), _height(height), _resources(std::move(resources)) {
+SdlVideo::SdlVideo(Resources resources, int width, int height, bool directPixels)
+    : _width(width), _height(height), _resources(std::move(resources)), _directPixels(directPixels) {
     if (TTF_Init() == 0) _ttfStarted = true;
     else Log::Error(std::string("video: text disabled, SDL_ttf failed: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -136,6 +231,7 @@ void SdlVideo::ReleaseRenderer() {
     for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
     _texts.clear();
     _textAges.clear();
+    _measured.clear();
     for (auto& [key, image] : _images)
         if (image.texture) SDL_DestroyTexture(image.texture);
     _images.clear();
@@ -173,13 +269,46 @@ bool SdlVideo::Thin(float width) const { return width * Scale() <= ThinPixels; }
 void SdlVideo::BeginFrame() {
     LeaveKept();
     _stats = {};
-    Clear({0, 0, 0, 255});
+    // A battle frame starts with its kept backdrop, which covers the whole output opaque: the
+    // black goes out only when something else comes first.
+    _clearDue = true;
+}
+
+void SdlVideo::ClearIfDue() {
+    if (!_clearDue || _drawingKept) return;
+    _clearDue = false;
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
 }
 
 void SdlVideo::Clear(Color color) {
     Flush();
+    if (!_drawingKept) _clearDue = false;
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(_renderer);
+}
+
+std::optional<SdlVideo::PixelTarget> SdlVideo::Direct() {
+    SDL_Surface* surface = _outputSurface;
+    if (!surface || !_directPixels || !_software || _drawingKept || _clip) return std::nullopt;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(surface)) return std::nullopt;
+    // Only when the reference area fills the output: no letterbox offset to add.
+    const float s = Scale();
+    if (std::lround(ReferenceWidth * s) != surface->w || std::lround(ReferenceHeight * s) != surface->h) return std::nullopt;
+    ClearIfDue();
+    SDL_RenderFlush(_renderer);  // what SDL still holds lies under what comes now
+    return PixelTarget{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+}
+
+void SdlVideo::WriteRects(const PixelTarget& target, const SDL_Rect* rects, std::size_t count, Color color) {
+    const PixelPainter paint(color);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        const int x0 = std::max(0, r.x), x1 = std::min(target.w, r.x + r.w);
+        const int y1 = std::min(target.h, r.y + r.h);
+        if (x1 <= x0) continue;
+        for (int y = std::max(0, r.y); y < y1; ++y) paint.Row(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, x0, x1);
+    }
 }
 
 void SdlVideo::SetBlending(bool blend) {
@@ -190,6 +319,7 @@ void SdlVideo::SetBlending(bool blend) {
 
 void SdlVideo::Flush() {
     if (_indices.empty()) return;
+    ClearIfDue();
     // Opaque triangles skip SDL's blending, which renders each through a surface of its own.
     SetBlending(_batchBlended);
     _stats.triangles += static_cast<int>(_indices.size() / 3);
@@ -206,37 +336,49 @@ void SdlVideo::Flush() {
 }
 
 void SdlVideo::AddPolygonSpans(const Vec2* points, int count, int maxX, int maxY) {
-    float low = points[0].y, high = points[0].y;
-    for (int i = 1; i < count; ++i) low = std::min(low, points[i].y), high = std::max(high, points[i].y);
-    const int first = std::max(0, PixelFrom(low)), last = std::min(maxY, PixelFrom(high));
-    if (last <= first) return;
-    const size_t rows = static_cast<size_t>(last - first);
-    _left.assign(rows, std::numeric_limits<float>::max());
-    _right.assign(rows, std::numeric_limits<float>::lowest());
-    for (int i = 0; i < count; ++i) {
-        const Edge edge(points[i], points[(i + 1) % count]);
-        const int y0 = std::max(first, PixelFrom(edge.top.y)), y1 = std::min(last, PixelFrom(edge.bottom.y));
-        for (int y = y0; y < y1; ++y) {
-            const float x = edge.At(static_cast<float>(y) + 0.5f);
-            float& l = _left[static_cast<size_t>(y - first)];
-            float& r = _right[static_cast<size_t>(y - first)];
-            l = std::min(l, x);
-            r = std::max(r, x);
-        }
-    }
-    for (size_t row = 0; row < rows; ++row) {
-        const int x0 = std::max(0, PixelFrom(_left[row])), x1 = std::min(maxX, PixelFrom(_right[row]));
-        if (x1 > x0) _spans.push_back({first + static_cast<int>(row), x0, x1});
-    }
+    ConvexRows(points, count, maxX, maxY, _left, _right, [this](int y, int x0, int x1) { _spans.push_back({y, x0, x1}); });
 }
 
 void SdlVideo::FillSpans() {
     const float s = Scale();
-    const int maxX = static_cast<int>(std::ceil(ReferenceWidth * s)), maxY = static_cast<int>(std::ceil(ReferenceHeight * s));
     auto at = [&](int index) {
         const SDL_FPoint& p = _vertices[static_cast<size_t>(index)].position;
         return Vec2{p.x * s, p.y * s};
     };
+    if (const std::optional<PixelTarget> direct = Direct()) {
+        // Each row straight into the output as it comes, in the order drawn: an opaque colour
+        // lays a pixel covered twice the same, a translucent one blends it twice, as SDL's rects do.
+        const PixelTarget& target = *direct;
+        for (size_t i = 0; i < _shapes.size();) {
+            const SDL_Color c = _vertices[static_cast<size_t>(_shapes[i].firstVertex)].color;
+            auto same = [&c](const SDL_Color& o) { return o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a; };
+            const PixelPainter paint({c.r, c.g, c.b, c.a});
+            int rows = 0;
+            auto row = [&](int y, int x0, int x1) {
+                paint.Row(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, x0, x1);
+                ++rows;
+            };
+            for (; i < _shapes.size() && same(_vertices[static_cast<size_t>(_shapes[i].firstVertex)].color); ++i) {
+                const Shape& shape = _shapes[i];
+                if (shape.convex) {
+                    _corners.clear();
+                    for (int v = 0; v < shape.vertexCount; ++v) _corners.push_back(at(shape.firstVertex + v));
+                    ConvexRows(_corners.data(), shape.vertexCount, target.w, target.h, _left, _right, row);
+                    continue;
+                }
+                for (int k = shape.firstIndex; k + 2 < shape.firstIndex + shape.indexCount; k += 3) {
+                    const Vec2 triangle[] = {at(_indices[static_cast<size_t>(k)]), at(_indices[static_cast<size_t>(k + 1)]),
+                                             at(_indices[static_cast<size_t>(k + 2)])};
+                    ConvexRows(triangle, 3, target.w, target.h, _left, _right, row);
+                }
+            }
+            if (rows == 0) continue;
+            ++_stats.rectCalls;
+            _stats.rects += rows;
+        }
+        return;
+    }
+    const int maxX = static_cast<int>(std::ceil(ReferenceWidth * s)), maxY = static_cast<int>(std::ceil(ReferenceHeight * s));
     for (size_t i = 0; i < _shapes.size();) {
         // One call per run of shapes of one colour.
         const SDL_Color c = _vertices[static_cast<size_t>(_shapes[i].firstVertex)].color;
@@ -259,15 +401,15 @@ void SdlVideo::FillSpans() {
         if (_spans.empty()) continue;
         // Rows in order (counted into place), then each row's spans by x; a run of one shape
         // comes in order already.
-        int top = _spans[0].y, bottom = _spans[0].y;
         bool ordered = true;
-        for (size_t k = 1; k < _spans.size(); ++k) ordered = ordered && _spans[k - 1].y < _spans[k].y;
-        for (const Span& span : _spans) top = std::min(top, span.y), bottom = std::max(bottom, span.y);
+        for (size_t k = 1; k < _spans.size() && ordered; ++k) ordered = _spans[k - 1].y < _spans[k].y;
         if (ordered) {
             for (const Span& span : _spans) AddRow(span.x0, span.x1, span.y);
             FlushRows({c.r, c.g, c.b, c.a});
             continue;
         }
+        int top = _spans[0].y, bottom = _spans[0].y;
+        for (const Span& span : _spans) top = std::min(top, span.y), bottom = std::max(bottom, span.y);
         _rowStarts.assign(static_cast<size_t>(bottom - top + 2), 0);
         for (const Span& span : _spans) ++_rowStarts[static_cast<size_t>(span.y - top + 1)];
         for (size_t r = 1; r < _rowStarts.size(); ++r) _rowStarts[r] += _rowStarts[r - 1];
@@ -347,32 +489,50 @@ void SdlVideo::AddSegment(Vec2 a, Vec2 b, Color color, float width) {
 }
 
 void SdlVideo::AddRow(int x0, int x1, int y) {
-    if (x1 <= x0) return;
-    // SDL scales a rect and truncates it: a quarter pixel past each integer edge survives that.
-    const float s = Scale();
-    _rows.push_back({(static_cast<float>(x0) + 0.25f) / s, (static_cast<float>(y) + 0.25f) / s,
-                     (static_cast<float>(x1 - x0) + 0.25f) / s, 1.25f / s});
+    if (x1 > x0) _pixelRows.push_back({x0, y, x1 - x0, 1});
 }
 
 void SdlVideo::FlushRows(Color color) {
-    if (_rows.empty()) return;
+    if (_pixelRows.empty()) return;
+    ++_stats.rectCalls;
+    _stats.rects += static_cast<int>(_pixelRows.size());
+    if (const std::optional<PixelTarget> direct = Direct()) {
+        WriteRects(*direct, _pixelRows.data(), _pixelRows.size(), color);
+        _pixelRows.clear();
+        return;
+    }
+    ClearIfDue();
+    // SDL scales a rect and truncates it: a quarter pixel past each integer edge survives that.
+    const float s = Scale();
+    _rows.clear();
+    for (const SDL_Rect& r : _pixelRows)
+        _rows.push_back({(static_cast<float>(r.x) + 0.25f) / s, (static_cast<float>(r.y) + 0.25f) / s,
+                         (static_cast<float>(r.w) + 0.25f) / s, (static_cast<float>(r.h) + 0.25f) / s});
+    _pixelRows.clear();
     SetBlending(color.a < 255);
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectsF(_renderer, _rows.data(), static_cast<int>(_rows.size()));
-    ++_stats.rectCalls;
-    _stats.rects += static_cast<int>(_rows.size());
-    _rows.clear();
 }
 
 void SdlVideo::FillRect(const Rect& rect, Color color, float radius) {
     if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
     Flush();
     if (radius <= 0) {
+        ++_stats.rectCalls;
+        if (const std::optional<PixelTarget> direct = Direct()) {
+            // The pixels SDL picks for a float rect: its scaled corner and size truncated, at
+            // least one pixel across.
+            const float s = Scale();
+            const SDL_Rect pixels{static_cast<int>(rect.x * s), static_cast<int>(rect.y * s),
+                                  std::max(static_cast<int>(rect.w * s), 1), std::max(static_cast<int>(rect.h * s), 1)};
+            WriteRects(*direct, &pixels, 1, color);
+            return;
+        }
+        ClearIfDue();
         SetBlending(color.a < 255);
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
         SDL_RenderFillRectF(_renderer, &r);
-        ++_stats.rectCalls;
         return;
     }
     RoundedRect(rect, color, radius, nullptr, 0.0f);
@@ -404,10 +564,7 @@ void SdlVideo::RoundedRect(const Rect& rect, Color color, float radius, const Re
     const int top = PixelFrom(rect.y * s), bottom = PixelFrom((rect.y + rect.h) * s);
     int runStart = top, runX0 = 0, runX1 = 0;
     auto flushRun = [&](int end) {
-        if (end <= runStart || runX1 <= runX0) return;
-        _rows.push_back({(static_cast<float>(runX0) + 0.25f) / s, (static_cast<float>(runStart) + 0.25f) / s,
-                         (static_cast<float>(runX1 - runX0) + 0.25f) / s,
-                         (static_cast<float>(end - runStart) + 0.25f) / s});
+        if (end > runStart && runX1 > runX0) _pixelRows.push_back({runX0, runStart, runX1 - runX0, end - runStart});
     };
     for (int y = top; y < bottom; ++y) {
         int x0 = 0, x1 = 0;
@@ -557,6 +714,16 @@ void SdlVideo::StrokeCircle(Vec2 center, float radius, Color color, float width)
 
 void SdlVideo::FillPolygon(std::span<const Vec2> points, Color color) {
     if (!StartShape(color)) return;
+    if (StrictlyConvex(points)) {
+        // One shape by its outline (ellipses, arrow heads): the same rows as its triangles,
+        // which split each row exactly where they meet, without a triangle at a time.
+        const int first = static_cast<int>(_vertices.size());
+        const int firstIndex = static_cast<int>(_indices.size());
+        for (Vec2 p : points) AddVertex(p, color);
+        for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) AddTriangle(first, first + i, first + i + 1);
+        EndShape(first, firstIndex, true, first);
+        return;
+    }
     Triangulate(points, _triangles, _ring);
     if (_triangles.empty()) return;
     const int first = static_cast<int>(_vertices.size());
@@ -619,6 +786,10 @@ void SdlVideo::EndKept() {
     if (!_inKept) return;
     LeaveKept();
     if (KeptPicture* shown = std::exchange(_showKept, nullptr)) {
+        // Opaque over the whole output (no letterbox to blacken, no clip to keep it in): the
+        // frame's black is not needed.
+        if (shown->w == _width && shown->h == _height && !_clip) _clearDue = false;
+        ClearIfDue();
         SDL_FRect dest{0, 0, ReferenceWidth, ReferenceHeight};
         SDL_RenderCopyF(_renderer, shown->texture, nullptr, &dest);
         ++_stats.rectCalls;
@@ -677,10 +848,19 @@ Vec2 SdlVideo::MeasureText(std::string_view text, float size, FontStyle font) {
     int pixels = std::max(1, static_cast<int>(std::lround(size * scale)));
     TTF_Font* f = Font(font, pixels);
     if (!f || text.empty()) return {0, f ? TTF_FontHeight(f) / scale : 0};
-    int w = 0, h = 0;
-    std::string copy(text);
-    TTF_SizeUTF8(f, copy.c_str(), &w, &h);
-    return {w / scale, h / scale};
+    // A label laid out again each frame (a scale tween) measures the same words at the same
+    // few sizes: shaping them once is enough.
+    _lookup.style = static_cast<int>(font);
+    _lookup.pixels = pixels;
+    _lookup.text.assign(text);
+    auto it = _measured.find(_lookup);
+    if (it == _measured.end()) {
+        if (_measured.size() >= MaxMeasuredTexts) _measured.clear();
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, _lookup.text.c_str(), &w, &h);
+        it = _measured.emplace(_lookup, std::make_pair(w, h)).first;
+    }
+    return {static_cast<float>(it->second.first) / scale, static_cast<float>(it->second.second) / scale};
 }
 
 Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) {
@@ -690,6 +870,7 @@ Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) 
     const CachedText* t = RenderText(text, style.font, pixels);
     if (!t) return {};
     Flush();
+    ClearIfDue();
     Vec2 size{t->w / scale, t->h / scale};
     float x = anchor.x - (style.align == HAlign::Center ? size.x / 2 : style.align == HAlign::Right ? size.x : 0);
     float y = anchor.y - (style.valign == VAlign::Middle ? size.y / 2 : style.valign == VAlign::Bottom ? size.y : 0);
@@ -702,17 +883,22 @@ Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) 
 
 // --- images ------------------------------------------------------------------------------
 
-const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w, int h) {
+SdlVideo::ImageFile& SdlVideo::FileOf(const std::string& path) {
     auto found = _imageFiles.find(path);
-    if (found == _imageFiles.end()) found = _imageFiles.emplace(path, _resources.Find(path, {".png", ".svg", ".jpg", ""})).first;
-    const std::optional<std::filesystem::path>& file = found->second;
+    if (found == _imageFiles.end())
+        found = _imageFiles.emplace(path, ImageFile{_resources.Find(path, {".png", ".svg", ".jpg", ""}), std::nullopt}).first;
+    return found->second;
+}
+
+const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w, int h) {
+    const std::optional<std::filesystem::path>& file = FileOf(path).file;
     bool svg = file && file->extension() == ".svg";
     auto key = std::make_tuple(path, svg ? w : 0, svg ? h : 0);
     if (auto it = _images.find(key); it != _images.end()) {
         it->second.lastUse = ++_imageUses;
         return it->second.texture ? &it->second : nullptr;
     }
-    if (svg) ForgetOldSizes(path);
+    if (svg) ForgetOldSizes(path, static_cast<long long>(std::max(w, 0)) * std::max(h, 0));
     CachedImage image;
     image.lastUse = ++_imageUses;
     SDL_Surface* surface = nullptr;
@@ -739,17 +925,19 @@ const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w,
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlVideo::ForgetOldSizes(const std::string& path) {
+void SdlVideo::ForgetOldSizes(const std::string& path, long long incomingPixels) {
     // Leaves room for one more size of this image.
     for (;;) {
         auto first = _images.lower_bound(std::make_tuple(path, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
         auto oldest = _images.end();
         int sizes = 0;
+        long long pixels = incomingPixels;
         for (auto it = first; it != _images.end() && std::get<0>(it->first) == path; ++it) {
             ++sizes;
+            pixels += static_cast<long long>(std::get<1>(it->first)) * std::get<2>(it->first);
             if (oldest == _images.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
         }
-        if (sizes < KeptSizesPerImage) return;
+        if (sizes == 0 || (sizes < KeptSizesPerImage && pixels <= KeptPixelsPerImage)) return;
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         _images.erase(oldest);
     }
@@ -763,6 +951,7 @@ bool SdlVideo::Image(const std::string& path, const Rect& dest, Color tint) {
     const CachedImage* image =
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
     if (!image) return false;
+    ClearIfDue();
     SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
@@ -776,6 +965,7 @@ bool SdlVideo::ImageRotated(const std::string& path, const Rect& dest, float deg
     const CachedImage* image =
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
     if (!image) return false;
+    ClearIfDue();
     SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
@@ -792,6 +982,7 @@ bool SdlVideo::ImagePart(const std::string& path, const Rect& source, const Rect
     int fullH = static_cast<int>(std::lround(dest.h / source.h * scale));
     const CachedImage* image = LoadImage(path, fullW, fullH);
     if (!image) return false;
+    ClearIfDue();
     SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_Rect src{static_cast<int>(source.x * image->w), static_cast<int>(source.y * image->h),
@@ -814,9 +1005,14 @@ void SdlVideo::SetClip(const std::optional<Rect>& clip) {
 }
 
 std::optional<Vec2> SdlVideo::ImageSize(const std::string& path) {
+    // Kept apart from the pictures: an SVG's own size would otherwise be decoded again each time
+    // the sizes it is drawn at push it out.
+    ImageFile& entry = FileOf(path);
+    if (entry.size) return entry.size;
     const CachedImage* image = LoadImage(path, 0, 0);
     if (!image) return std::nullopt;
-    return Vec2{static_cast<float>(image->w), static_cast<float>(image->h)};
+    entry.size = Vec2{static_cast<float>(image->w), static_cast<float>(image->h)};
+    return entry.size;
 }
 
 // --- read back ---------------------------------------------------------------------------
@@ -824,6 +1020,7 @@ std::optional<Vec2> SdlVideo::ImageSize(const std::string& path) {
 std::optional<Color> SdlVideo::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return std::nullopt;
     LeaveKept();
+    ClearIfDue();
     // Without the reference scaling the read rectangle is in output pixels over the whole output.
     SDL_RenderSetLogicalSize(_renderer, 0, 0);
     SDL_RenderSetScale(_renderer, 1, 1);
@@ -843,6 +1040,7 @@ bool SdlVideo::SaveScreenshot(const std::filesystem::path& file) {
         return false;
     }
     LeaveKept();
+    ClearIfDue();
     SDL_RenderSetLogicalSize(_renderer, 0, 0);
     SDL_RenderSetScale(_renderer, 1, 1);
     SDL_RenderSetViewport(_renderer, nullptr);
@@ -857,6 +1055,7 @@ bool SdlVideo::SaveScreenshot(const std::filesystem::path& file) {
 void SdlVideo::TakeRequestedScreenshot() {
     // Called just before the frame is shown: a kept picture left open ends here.
     LeaveKept();
+    ClearIfDue();
     if (_requestedShot.empty()) return;
     auto file = std::exchange(_requestedShot, {});
     if (SaveScreenshot(file)) Log::Info("video: screenshot written to " + file.string());

@@ -54,8 +54,16 @@ public:
     DrawStats FrameStats() const override { return _stats; }
     std::size_t KeptImages() const override;
 
+    // An SVG is rasterised at each size it is drawn at. A looping scale tween (a button that
+    // keeps jumping) comes back to the same few dozen sizes, which stay kept; a one-off tween
+    // leaves no more than this many sizes of one image behind.
+    static constexpr int KeptSizesPerImage = 32;
+    // And no more pixels than this over the kept sizes of one image (with the one being
+    // made), so that a large picture under a scale tween does not hold dozens of full screens.
+    static constexpr long long KeptPixelsPerImage = 4LL * 1920 * 1080;
+
 protected:
-    SdlVideo(Resources resources, int width, int height);
+    SdlVideo(Resources resources, int width, int height, bool directPixels = true);
     // Takes the renderer and sets the 1920 x 1080 reference scaling on it.
     bool Attach(SDL_Renderer* renderer);
     // The renderer with every gathered shape sent to it.
@@ -68,6 +76,9 @@ protected:
     void ReleaseRenderer();
     // Writes a requested screenshot; the back ends call it in Present before showing the frame.
     void TakeRequestedScreenshot();
+    // The surface the renderer draws the output into, when the back end owns it (headless):
+    // shapes are then written into its pixels without SDL's per-rect work.
+    void SetOutputSurface(SDL_Surface* surface) { _outputSurface = surface; }
 
     int _width;
     int _height;
@@ -89,10 +100,14 @@ private:
         int w = 0, h = 0;
         std::uint64_t lastUse = 0;
     };
-    // An SVG is rasterised at each size it is drawn at; a scale tween draws it at a new size
-    // every frame, so only the sizes used last are kept.
-    static constexpr int KeptSizesPerImage = 4;
-    void ForgetOldSizes(const std::string& path);
+    // Where an image path was found (none: missing), and its own size once read, so that
+    // frames neither search again nor decode it again to learn its size.
+    struct ImageFile {
+        std::optional<std::filesystem::path> file;
+        std::optional<Vec2> size;
+    };
+    ImageFile& FileOf(const std::string& path);
+    void ForgetOldSizes(const std::string& path, long long incomingPixels);
 
     struct KeptPicture {
         std::uint64_t key = 0;
@@ -108,6 +123,19 @@ private:
     struct Span {
         int y, x0, x1;  // output pixels [x0, x1) of row y
     };
+    // The output's pixels (ARGB8888), while shapes may go into them straight.
+    struct PixelTarget {
+        std::uint32_t* pixels;
+        int pitch;  // pixels from one row to the next
+        int w, h;
+    };
+    // The output's pixels, with everything SDL holds drawn first; none while drawing into a
+    // kept picture, under a clip, letterboxed, or when the back end keeps them.
+    std::optional<PixelTarget> Direct();
+    // Output pixel rects of one colour into `target`, laid as SDL lays them (see the source).
+    static void WriteRects(const PixelTarget& target, const SDL_Rect* rects, std::size_t count, Color color);
+    // The frame's black, sent only when something other than a whole kept picture is drawn first.
+    void ClearIfDue();
     struct Shape {
         int firstVertex, vertexCount;
         int firstIndex, indexCount;
@@ -140,7 +168,7 @@ private:
     // A stroke this thin (in output pixels) shows no caps or joins worth drawing.
     bool Thin(float width) const;
     int Segments(float radius) const;
-    // Output pixel rows, as rects in reference pixels that SDL turns back into exactly these.
+    // Output pixel rows, sent as rects in reference pixels that SDL turns back into exactly these.
     void AddRow(int x0, int x1, int y);
     // The pixels [x0, x1) of output row y inside a rect rounded by `radius` (none when outside).
     static bool RoundedRow(const Rect& rect, float radius, float scale, int y, int& x0, int& x1);
@@ -160,8 +188,10 @@ private:
     std::map<std::tuple<std::string, int, int>, CachedImage> _images;
     std::uint64_t _imageUses = 0;
     std::map<std::string, bool> _reportedMissing;
-    // Where each image path was found (none: missing), so that frames do not search again.
-    std::map<std::string, std::optional<std::filesystem::path>> _imageFiles;
+    std::map<std::string, ImageFile> _imageFiles;
+    // Sizes of measured texts in output pixels, by style, pixel size and text.
+    std::map<TextKey, std::pair<int, int>> _measured;
+    TextKey _lookup;  // reused, so that a lookup allocates nothing
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     bool _software = false;
@@ -173,6 +203,7 @@ private:
     std::vector<int> _rowStarts;
     bool _batchBlended = false;
     bool _blending = true;
+    std::vector<SDL_Rect> _pixelRows;  // output pixels, waiting for FlushRows
     std::vector<SDL_FRect> _rows;
     std::vector<Vec2> _outline;
     std::vector<int> _ring;
@@ -185,6 +216,9 @@ private:
     std::uint64_t _keptClock = 0;
     DrawStats _stats;
     std::filesystem::path _requestedShot;
+    bool _directPixels = true;
+    SDL_Surface* _outputSurface = nullptr;
+    bool _clearDue = false;  // the frame's black is not sent yet
 };
 
 }  // namespace Engine

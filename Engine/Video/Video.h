@@ -49,6 +49,9 @@ struct VideoOptions {
     int width = 1280;   // window or surface size in pixels
     int height = 720;
     bool vsync = true;  // window only
+    // Headless only: shapes written straight into the surface's pixels, as SDL's rects would
+    // lay them; false sends every row through SDL (to compare the two).
+    bool directPixels = true;
 };
 
 // A window over SDL2; none (with `error` set) when SDL video or the window cannot start.

@@ -106,7 +106,20 @@ void DefaultFactionManager::Retreat() {
 }
 
 void DefaultFactionManager::SortSoldier() {
-    if (_rearrangeSoldier) _rearrangeSoldier->Sort(FindSoldierByFaction(_faction));
+    if (!_rearrangeSoldier) return;
+    // Runs at every death: the list is kept between calls. A sort started from inside a sort
+    // (a unit walking to its slot) takes a list of its own.
+    if (_sorting) {
+        _rearrangeSoldier->Sort(FindSoldierByFaction(_faction));
+        return;
+    }
+    struct Sorting {
+        bool& flag;
+        explicit Sorting(bool& f) : flag(f) { flag = true; }
+        ~Sorting() { flag = false; }
+    } sorting(_sorting);
+    CollectSoldiers(_faction, _sortList);
+    _rearrangeSoldier->Sort(_sortList);
 }
 
 void DefaultFactionManager::ActiveArcherTower(int countSoldierAtHome) {
@@ -126,14 +139,20 @@ void DefaultFactionManager::ActiveArcherTower(int countSoldierAtHome) {
 
 std::vector<Soldier*> DefaultFactionManager::FindSoldierByFaction(Tolvar::Faction faction) {
     std::vector<Soldier*> result;
-    for (Soldier* soldier : _entityManager.FindEntities<Soldier>())
-        if (soldier->Faction() == faction && soldier->CurState() != SoldierState::DIE) result.push_back(soldier);
+    CollectSoldiers(faction, result);
     return result;
+}
+
+void DefaultFactionManager::CollectSoldiers(Tolvar::Faction faction, std::vector<Soldier*>& out) {
+    out.clear();
+    for (Soldier* soldier : _entityManager.FindEntities<Soldier>())
+        if (soldier->Faction() == faction && soldier->CurState() != SoldierState::DIE) out.push_back(soldier);
 }
 
 float DefaultFactionManager::Power() {
     float power = 0.0f;
-    for (Soldier* soldier : FindSoldierByFaction(_faction)) power += soldier->Power();
+    for (Soldier* soldier : _entityManager.FindEntities<Soldier>())
+        if (soldier->Faction() == _faction && soldier->CurState() != SoldierState::DIE) power += soldier->Power();
     return power;
 }
 
@@ -210,7 +229,8 @@ void DefaultFactionManager::DefenseSuccess(CompleteReason reason) { Complete(Tol
 
 bool DefaultFactionManager::AttackersRemain() {
     if (!_spawnTimers.empty()) return true;
-    for (Soldier* soldier : FindSoldierByFaction(_faction)) {
+    for (Soldier* soldier : _entityManager.FindEntities<Soldier>()) {
+        if (soldier->Faction() != _faction || soldier->CurState() == SoldierState::DIE) continue;
         const SoldierType type = soldier->SoldierType();
         if (type == SoldierType::Statue || type == SoldierType::ArcherTower) continue;
         if (soldier->IsAlive() && soldier->Health() > 0.0f) return true;

@@ -101,6 +101,8 @@ public:
 
     // Registered soldiers of a side that are not in DIE, in the entity manager's order.
     std::vector<Soldier*> FindSoldierByFaction(Tolvar::Faction faction);
+    // The same into a list kept by the caller (cleared first).
+    void CollectSoldiers(Tolvar::Faction faction, std::vector<Soldier*>& out);
     // Spawns one unit of a kind as a trained unit would be (placed, stats, side, skin, order);
     // none for a kind this side cannot spawn.
     Soldier* Spawn(SoldierType type);
@@ -194,6 +196,8 @@ private:
     std::vector<int> _trained;
     std::vector<bool> _reportedMissingKind;
     bool _reportedNoTowers = false;
+    std::vector<Soldier*> _sortList;
+    bool _sorting = false;
     ReinforcementBands _reinforcementBands = ReinforcementBands::BuiltIn();
 };
 

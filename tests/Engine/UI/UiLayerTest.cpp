@@ -163,6 +163,34 @@ TEST_F(UiLayerTest, AHigherCanvasTakesThePointerFirst) {
     EXPECT_EQ(low.GetComponent<Clicks>()->ok, 1);
 }
 
+TEST_F(UiLayerTest, AWidgetDrawsInTheLayerOfTheCanvasItIsUnderNow) {
+    auto video = CreateHeadlessVideo(Resources(Resources::DefaultRoot()), VideoOptions{.width = 192, .height = 108});
+    ASSERT_NE(video, nullptr);
+    auto canvas = [this](const std::string& name, int order, const std::string& child) {
+        return &Load("Test/" + name, R"({"name": ")" + name + R"(", "components": [{"kind": "UiCanvas", "fields": {"order": )" +
+                                         std::to_string(order) + R"(}}], "children": [)" + child + "]}");
+    };
+    Object* low = canvas("Low", 0, R"({"name": "Red", "rect": {"anchor": "stretch", "size": [0, 0]},
+        "components": [{"kind": "Image", "fields": {"color": "#ff0000"}}]})");
+    Object* middle = canvas("Middle", 3, R"({"name": "Green", "rect": {"anchor": "stretch", "size": [0, 0]},
+        "components": [{"kind": "Image", "fields": {"color": "#00ff00"}}]})");
+    Object* high = canvas("High", 5, "");
+    auto top = [&] {
+        video->BeginFrame();
+        host.GetWorld().Render(*video);
+        const Color c = video->ReadPixel(96, 54).value_or(Color{});
+        video->Present();
+        return c;
+    };
+    const Color red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    EXPECT_EQ(top(), green);
+    EXPECT_EQ(top(), green) << "drawn again unchanged";
+    ASSERT_TRUE(low->Find("Red")->SetParent(high, false));
+    EXPECT_EQ(top(), red) << "moved under the highest canvas";
+    middle->GetComponent<UiCanvas>()->order = 9;
+    EXPECT_EQ(top(), green) << "a canvas raised above it";
+}
+
 TEST_F(UiLayerTest, ScrollViewDragsWithinItsEndsAndTakesPressesThatMove) {
     Object& root = Load("Test/Scroll", R"({
       "name": "S", "components": [{"kind": "UiCanvas"}, {"kind": "Clicks"}],

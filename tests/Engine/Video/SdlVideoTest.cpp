@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "Engine/Video/Video.h"
 
@@ -14,6 +22,7 @@ const Color Ground = Color::Hex("#2b2f3a");
 const Color Ink = Color::Hex("#1d1d24");
 const Color Red = Color::Hex("#c8372d");
 const Color Blue = Color::Hex("#2e6bd6");
+const Color Black{0, 0, 0, 255};
 
 // One output pixel per reference pixel, unless a size is given.
 std::unique_ptr<IVideo> MakeVideo(int width = 1920, int height = 1080) {
@@ -239,7 +248,9 @@ TEST(SdlVideoTest, RoundedRectsCoverEachPixelOnceAtAnyScale) {
         for (float y : {302.0f, 320.0f, 359.0f, 361.0f, 450.0f, 598.0f})
             for (float x = 302.0f; x < 898.0f; x += 3.0f) {
                 const Color got = At(*video, px(x), px(y));
-                if (got.r != 255) ASSERT_EQ(got, inside) << c.width << ": " << x << "," << y;
+                if (got.r != 255) {
+                    ASSERT_EQ(got, inside) << c.width << ": " << x << "," << y;
+                }
             }
         EXPECT_EQ(At(*video, px(303), px(303)).r, 255) << "the corner is round; " << c.width;
         EXPECT_EQ(At(*video, px(600), px(302)), inside) << "the top edge is filled; " << c.width;
@@ -257,11 +268,206 @@ TEST(SdlVideoTest, AnImageDrawnAtEverChangingSizesKeepsOnlyItsLastFew) {
     const std::size_t kept = video->KeptImages();
     for (int size = 20; size < 400; ++size)
         ASSERT_TRUE(video->Image("Sprites/UI/Icons/gold", Rect{10, 10, float(size), float(size)}, Color::Hex("#ffffff")));
-    EXPECT_LE(video->KeptImages(), kept + 3);
+    const std::size_t most = kept + SdlVideo::KeptSizesPerImage - 1;
+    EXPECT_LE(video->KeptImages(), most);
     // The size shown at rest is still drawn, and the newest sizes stay cached.
     EXPECT_TRUE(video->Image("Sprites/UI/Icons/gold", Rect{10, 10, 64, 64}, Color::Hex("#ffffff")));
-    EXPECT_LE(video->KeptImages(), kept + 3);
+    EXPECT_LE(video->KeptImages(), most);
     video->Present();
+}
+
+TEST(SdlVideoTest, ALargeImageUnderAScaleTweenKeepsNoMoreThanItsPixelBudget) {
+    auto video = MakeVideo();
+    ASSERT_NE(video, nullptr);
+    video->BeginFrame();
+    const std::size_t before = video->KeptImages();
+    // About a million pixels a size: the budget holds eight of them, far fewer than the count bound.
+    for (int size = 1000; size < 1040; ++size)
+        ASSERT_TRUE(video->Image("Sprites/UI/Icons/gold", Rect{0, 0, float(size), float(size)}, Color::Hex("#ffffff")));
+    const long long perSize = 1040LL * 1040;
+    EXPECT_LE(static_cast<long long>(video->KeptImages() - before), SdlVideo::KeptPixelsPerImage / (1000LL * 1000));
+    EXPECT_GE(static_cast<long long>(video->KeptImages() - before), SdlVideo::KeptPixelsPerImage / perSize);
+    video->Present();
+}
+
+// A frame of everything the software path rasterises itself: strokes, discs, polygons, plain and
+// rounded rects, a shadow around a panel, opaque and translucent, at fractional positions.
+void DrawMixedScene(IVideo& video) {
+    video.FillRect({0, 0, 1920, 1080}, Color::Hex("#6fa85a"));
+    const Vec2 limb[] = {{100.3f, 700.7f}, {180.5f, 610.2f}, {260.9f, 720.4f}, {300.1f, 640.6f}};
+    for (int i = 0; i < 40; ++i) {
+        const float dx = 37.3f * static_cast<float>(i);
+        Vec2 moved[std::size(limb)];
+        for (size_t k = 0; k < std::size(limb); ++k) moved[k] = {limb[k].x + dx, limb[k].y - 0.37f * static_cast<float>(i)};
+        video.Polyline(moved, i % 3 == 0 ? Ink : Ink.Faded(0.6f), 2.0f + 0.7f * static_cast<float>(i % 9));
+        video.FillCircle({moved[0].x + 5.5f, moved[0].y - 40.2f}, 9.3f + static_cast<float>(i % 5), i % 2 ? Red : Blue);
+        video.Line(moved[1], moved[3] + Vec2{30.4f, -80.1f}, Color::Hex("#d4a017").Faded(i % 4 ? 1.0f : 0.5f), 4.6f);
+    }
+    const Vec2 hill[] = {{0, 500}, {300.5f, 420.25f}, {700.75f, 470.5f}, {1100.2f, 400.9f}, {1920, 480}, {1920, 560}, {0, 560}};
+    video.FillPolygon(hill, Color::Hex("#4e7d3f").Faded(0.7f));
+    video.StrokeCircle({1500.5f, 300.5f}, 80.25f, Color{255, 255, 255, 200}, 6.5f);
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(i);
+        video.FillRect({20.3f + 150.7f * f, 880.6f, 130.45f, 96.8f}, Color::Hex("#2b2f3a").Faded(i % 3 ? 1.0f : 0.4f), 12.0f + f);
+        video.FillRect({40.6f + 150.7f * f, 900.2f, 90.3f, 30.7f}, Color{0, 0, 0, static_cast<std::uint8_t>(40 + 15 * i)});
+        video.FillRect({30.1f + 150.7f * f, 60.9f + 0.3f * f, 0.6f + f, 0.4f}, Color::Hex("#f4f1ea"));
+    }
+    const Rect panel{600.4f, 150.6f, 500.3f, 260.2f};
+    for (int i = 3; i >= 1; --i) {
+        const float grow = 6.0f * static_cast<float>(i);
+        const Rect shade{panel.x - grow / 2, panel.y - grow / 2 + 8, panel.w + grow, panel.h + grow};
+        video.FillRectAround(shade, Color{0, 0, 0, 30}, 12 + grow / 2, panel, 12);
+    }
+    video.FillRect(panel, Color::Hex("#2b2f3a"), 12);
+    video.StrokeRect({650.5f, 200.5f, 200.25f, 100.75f}, Color::Hex("#f2c14e"), 4.5f, 10.0f);
+    video.StrokeRect({900.5f, 200.5f, 150.25f, 100.75f}, Color::Hex("#4fc3f7").Faded(0.5f), 3.5f, 0.0f);
+}
+
+// The pixels of what `draw` leaves on a headless output of `size`, drawn with or without writing
+// shapes straight into the output's pixels.
+std::vector<std::uint32_t> Pixels(int width, int height, bool direct, const std::function<void(IVideo&)>& draw,
+                                  const std::string& name) {
+    auto video = CreateHeadlessVideo(Resources(Resources::DefaultRoot()),
+                                     VideoOptions{.width = width, .height = height, .directPixels = direct});
+    if (!video) return {};
+    draw(*video);
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("tolvar-pixels-" + std::to_string(std::random_device{}()) + "-" + name + (direct ? "-direct" : "-sdl") + ".png");
+    std::vector<std::uint32_t> pixels;
+    if (video->SaveScreenshot(file)) {
+        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
+            if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                for (int y = 0; y < argb->h; ++y) {
+                    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+                    pixels.insert(pixels.end(), row, row + argb->w);
+                }
+                SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(loaded);
+        }
+    }
+    std::filesystem::remove(file);
+    return pixels;
+}
+
+TEST(SdlVideoPixelsTest, ShapesWrittenStraightIntoTheOutputMatchSdlsOwnRectsPixelForPixel) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::function<void(IVideo&)> draw;
+    };
+    const auto mixed = [](IVideo& video) {
+        video.BeginFrame();
+        DrawMixedScene(video);
+    };
+    const Case cases[] = {
+        {"at the reference size", 1920, 1080, mixed},
+        {"scaled down", 1280, 720, mixed},
+        {"scaled down to a quarter", 480, 270, mixed},
+        {"letterboxed (drawn through SDL either way)", 900, 900, mixed},
+        {"under a clip", 960, 540,
+         [](IVideo& video) {
+             video.BeginFrame();
+             video.SetClip(Rect{100.5f, 100.5f, 900, 500});
+             DrawMixedScene(video);
+             video.SetClip(std::nullopt);
+             video.FillCircle({1500, 800}, 120, Red.Faded(0.5f));
+         }},
+        {"over and under a kept picture, two frames", 1920, 1080,
+         [](IVideo& video) {
+             for (int frame = 0; frame < 2; ++frame) {
+                 video.BeginFrame();
+                 if (video.BeginKept(3)) DrawMixedScene(video);
+                 video.EndKept();
+                 video.FillCircle({960.5f, 540.5f}, 200.2f, Blue.Faded(0.5f));
+                 video.Line({0, 0}, {1920, 1080}, Ink, 7.5f);
+                 if (frame == 0) video.Present();
+             }
+         }},
+        {"a frame with nothing drawn is black", 480, 270,
+         [](IVideo& video) {
+             video.BeginFrame();
+             video.FillRect({0, 0, 1920, 1080}, Red);
+             video.Present();
+             video.BeginFrame();
+             video.Present();
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::vector<std::uint32_t> direct = Pixels(c.width, c.height, true, c.draw, name);
+        const std::vector<std::uint32_t> sdl = Pixels(c.width, c.height, false, c.draw, name);
+        ASSERT_EQ(direct.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height)) << c.what;
+        ASSERT_EQ(sdl.size(), direct.size()) << c.what;
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < direct.size(); ++i)
+            if (direct[i] != sdl[i] && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0U) << c.what << ": first at " << first % static_cast<size_t>(c.width) << ","
+                                 << first / static_cast<size_t>(c.width);
+    }
+}
+
+TEST(SdlVideoPixelsTest, AFrameStartsBlackUnlessAKeptPictureCoversItWhole) {
+    auto video = MakeVideo(480, 270);
+    ASSERT_NE(video, nullptr);
+    struct Frame {
+        bool kept;
+        std::optional<Rect> clip;
+        Color corner;
+    };
+    const Frame frames[] = {
+        {true, std::nullopt, Ground},
+        {true, std::nullopt, Ground},
+        {false, std::nullopt, Black},
+        {true, Rect{960, 0, 960, 1080}, Black},  // shown only inside the clip
+    };
+    int i = 0;
+    for (const Frame& frame : frames) {
+        video->BeginFrame();
+        video->SetClip(frame.clip);
+        if (frame.kept) {
+            if (video->BeginKept(11)) video->Clear(Ground);
+            video->EndKept();
+        }
+        video->SetClip(std::nullopt);
+        EXPECT_EQ(At(*video, 10, 10), frame.corner) << "frame " << i;
+        video->FillRect({0, 0, 1920, 1080}, Red.Faded(0.5f));
+        video->Present();
+        ++i;
+    }
+}
+
+TEST(SdlVideoPixelsTest, AConvexPolygonFillsTheSamePixelsAsItsTriangles) {
+    // The same outlines once as they are (one convex shape) and once with a point added halfway
+    // along their flat top edge, which sends them through the triangulation.
+    auto draw = [](bool split) {
+        return [split](IVideo& video) {
+            video.BeginFrame();
+            video.Clear(Ground);
+            std::vector<Vec2> outline;
+            for (int k = 0; k < 60; ++k) {
+                const float cx = 60.37f + 61.3f * static_cast<float>(k % 30), cy = 200.61f + 330.2f * static_cast<float>(k / 30);
+                const int corners = 3 + k % 14;
+                const float rx = 8.3f + static_cast<float>(k % 7) * 4.1f, ry = 5.7f + static_cast<float>(k % 5) * 9.3f;
+                outline.clear();
+                for (int i = 0; i < corners; ++i) {
+                    const float t = 3.1415927f * (2.0f * static_cast<float>(i) - 1.0f) / static_cast<float>(corners) - 1.5707964f;
+                    outline.push_back({cx + std::cos(t) * rx, cy + std::sin(t) * ry});
+                }
+                outline[1].y = outline[0].y;  // exactly level, so that the point between lies on it
+                if (split) outline.insert(outline.begin() + 1, Vec2{(outline[0].x + outline[1].x) / 2, outline[0].y});
+                video.FillPolygon(outline, k % 4 == 0 ? Red.Faded(0.6f) : k % 2 ? Blue : Ink);
+            }
+        };
+    };
+    const std::vector<std::uint32_t> whole = Pixels(1920, 1080, true, draw(false), "convex");
+    const std::vector<std::uint32_t> split = Pixels(1920, 1080, true, draw(true), "split");
+    ASSERT_EQ(whole.size(), 1920U * 1080U);
+    ASSERT_EQ(split.size(), whole.size());
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] != split[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0U) << "first at " << first % 1920 << "," << first / 1920;
 }
 
 }  // namespace

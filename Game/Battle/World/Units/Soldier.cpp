@@ -455,9 +455,12 @@ void Soldier::GoAfter(Soldier* target) {
         return;
     }
     SetCurState(State::MOVE_CLOSER_TO_TARGET);
-    _onMoveToSoldierComplete = [this, held = LifeHandle(target)] {
+    // The target waits in a member, so that the callback holds only `this` and is stored
+    // without an allocation; it is written only together with the callback.
+    _approached = LifeHandle(target);
+    _onMoveToSoldierComplete = [this] {
         if (!IsAlive()) return;
-        if (Soldier* t = held.Get()) MoveToEnemyGroundThenAttack(t);
+        if (Soldier* t = _approached.Get()) MoveToEnemyGroundThenAttack(t);
         else AttackOtherTarget(0.0f);
     };
 }
@@ -496,9 +499,11 @@ void Soldier::MoveToEnemyGroundThenAttack(Soldier* target) {
         return;
     }
     const float s = at.x > own.x ? 0.01f : -0.01f;
-    MoveTo({own.x + s, at.y}, [this, held = LifeHandle(target)] {
+    // As in GoAfter: the target waits in a member written only with this callback.
+    _steppedTowards = LifeHandle(target);
+    MoveTo({own.x + s, at.y}, [this] {
         if (!IsAlive()) return;
-        if (Soldier* t = held.Get()) DoSpecificAttack(t);
+        if (Soldier* t = _steppedTowards.Get()) DoSpecificAttack(t);
         else AttackOtherTarget(0.0f);
     });
 }

@@ -304,6 +304,9 @@ protected:
     unsigned _targetLife = 0;
     Callback _onMoveToTargetComplete;
     Callback _onMoveToSoldierComplete;
+    // The targets of the two walk callbacks above that go on to the attack.
+    LifeHandle _approached;
+    LifeHandle _steppedTowards;
     float _maxDeltaAttackDistance = 1.0f;
     float _randomDistance = -1.0f;
     SoldierSkin _skin = SoldierSkin::Default;
