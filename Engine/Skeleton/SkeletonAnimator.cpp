@@ -174,6 +174,12 @@ bool SkeletonAnimator::FireEvents(const std::shared_ptr<AnimationEntry>& entry, 
     return true;
 }
 
+bool SkeletonAnimator::HasEventIn(const AnimationEntry& entry, float from, float to) {
+    for (const AnimationEvent& event : entry._animation->events)
+        if (event.time > from && event.time <= to) return true;
+    return false;
+}
+
 void SkeletonAnimator::Advance(float delta) {
     if (_advancing) {
         Log::Warning("SkeletonAnimator: Advance called from an animation callback; ignored");
@@ -184,6 +190,19 @@ void SkeletonAnimator::Advance(float delta) {
         return;
     }
     if (!_current) return;
+    {
+        // Most steps stay inside the loop and pass no event: no callback can run, so none of
+        // the guards below (shared counts, the re-entrancy flag) is needed.
+        AnimationEntry& entry = *_current;
+        _poseDirty = true;
+        if (!entry._loop && entry._completedLoops > 0) return;  // ended, holds its last pose
+        const float target = entry._time + delta * _timeScale;
+        if (target < entry._duration && !HasEventIn(entry, entry._eventCursor, target)) {
+            entry._time = target;
+            entry._eventCursor = target;
+            return;
+        }
+    }
     const std::shared_ptr<bool> alive = _alive;
     struct Guard {
         bool& flag;

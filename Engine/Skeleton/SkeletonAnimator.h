@@ -132,6 +132,8 @@ private:
     void Recycle(std::shared_ptr<AnimationEntry> entry);
     // False when a handler replaced the entry or destroyed the animator.
     bool FireEvents(const std::shared_ptr<AnimationEntry>& entry, float from, float to);
+    // Whether FireEvents over (from, to] would pass an event.
+    static bool HasEventIn(const AnimationEntry& entry, float from, float to);
     void UpdatePose() const;
 
     std::shared_ptr<const SkeletonData> _data;

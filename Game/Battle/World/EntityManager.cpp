@@ -59,6 +59,14 @@ std::vector<Entity*>& DefaultEntityManager::ListFor(const EntityClass& type) {
 
 const std::vector<Entity*>& DefaultEntityManager::EntitiesOf(const EntityClass& type) { return ListFor(type); }
 
+TargetIndex& DefaultEntityManager::TargetIndexOf(const EntityClass& type) {
+    const size_t id = static_cast<size_t>(type.Id());
+    if (id >= _targetIndexes.size()) _targetIndexes.resize(id + 1);
+    auto& index = _targetIndexes[id];
+    if (!index) index = std::make_unique<TargetIndex>();
+    return *index;
+}
+
 void DefaultEntityManager::AddEntity(Entity& entity) {
     if (entity.IsRegistered()) {
         entity.GetObject().SetActive(true);
@@ -77,8 +85,11 @@ void DefaultEntityManager::AddEntity(Entity& entity) {
     }
     const EntityClass& cls = entity.Class();
     for (int i = 0; i < cls.Depth(); ++i) {
-        auto& list = ListFor(*cls.ChainAt(i));
+        const EntityClass& type = *cls.ChainAt(i);
+        auto& list = ListFor(type);
         entity._entityTree[static_cast<size_t>(i + 1)] = static_cast<int>(list.size());
+        if (const size_t id = static_cast<size_t>(type.Id()); id < _targetIndexes.size() && _targetIndexes[id])
+            _targetIndexes[id]->Forget(list.size());
         list.push_back(&entity);
     }
     if (updater) updater->Begin();

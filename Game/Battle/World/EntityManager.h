@@ -16,6 +16,7 @@
 #include "Engine/Random.h"
 #include "Engine/Tween/TweenManager.h"
 #include "Game/Battle/World/BattleInterfaces.h"
+#include "Game/Battle/World/TargetIndex.h"
 #include "Game/Battle/World/Updater.h"
 
 namespace Tolvar {
@@ -58,6 +59,8 @@ public:
     void AddEntity(Entity& entity) override;
     void RemoveEntity(Entity& entity) override;
     const std::vector<Entity*>& EntitiesOf(const EntityClass& type) override;
+    // The positions kept beside the live list of `type`, for the target searches.
+    TargetIndex& TargetIndexOf(const EntityClass& type);
     const std::vector<Updater*>& Updaters() const override { return _updaters; }
     // Not owned: the activity must outlive the manager or never be stepped again.
     void AddActivity(IActivity& activity) override;
@@ -104,6 +107,8 @@ private:
     std::vector<Updater*> _updaters;
     // By EntityClass::Id(); a list, once made, lives as long as the manager.
     std::vector<std::unique_ptr<std::vector<Entity*>>> _cachedComponents;
+    // By EntityClass::Id(), made at the first search of a class.
+    std::vector<std::unique_ptr<TargetIndex>> _targetIndexes;
     std::vector<IActivity*> _activities;
     std::vector<std::unique_ptr<IActivity>> _ownedActivities;
     int _entityLocker = 0;

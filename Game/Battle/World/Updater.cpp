@@ -5,30 +5,29 @@ namespace Tolvar {
 Updater::Updater() = default;
 
 Updater& Updater::OnBegin(Callback callback) {
-    _beginCallbacks.push_back(std::move(callback));
+    _beginCallbacks.Add(std::move(callback));
     return *this;
 }
 Updater& Updater::OnEnd(Callback callback) {
-    _endCallbacks.push_back(std::move(callback));
+    _endCallbacks.Add(std::move(callback));
     return *this;
 }
 Updater& Updater::OnPause(Callback callback) {
-    _pauseCallbacks.push_back(std::move(callback));
+    _pauseCallbacks.Add(std::move(callback));
     return *this;
 }
 Updater& Updater::OnResume(Callback callback) {
-    _resumeCallbacks.push_back(std::move(callback));
+    _resumeCallbacks.Add(std::move(callback));
     return *this;
 }
 Updater& Updater::OnUpdate(UpdateCallback callback) {
-    _updateCallbacks.push_back(std::move(callback));
+    _updateCallbacks.Add(std::move(callback));
     return *this;
 }
 
-void Updater::Run(const std::deque<Callback>& list) {
-    // A deque keeps the running callback in place when another one is appended meanwhile.
-    for (size_t i = list.size(); i-- > 0;)
-        if (list[i]) list[i]();
+void Updater::Run(List<Callback>& list) {
+    for (size_t i = list.Size(); i-- > 0;)
+        if (const Callback& callback = list[i]) callback();
 }
 
 void Updater::Begin() { Run(_beginCallbacks); }
@@ -38,8 +37,8 @@ void Updater::Resume() { Run(_resumeCallbacks); }
 
 void Updater::ProcessUpdate(float delta) {
     const float scaled = delta * _timeMultiplier;
-    for (size_t i = _updateCallbacks.size(); i-- > 0;)
-        if (_updateCallbacks[i]) _updateCallbacks[i](scaled);
+    for (size_t i = _updateCallbacks.Size(); i-- > 0;)
+        if (const UpdateCallback& callback = _updateCallbacks[i]) callback(scaled);
 }
 
 }  // namespace Tolvar

@@ -7,17 +7,21 @@
 // Every list runs from the last registered callback to the first; a callback registered
 // during a walk is not run by that walk.
 
-#include <deque>
-#include <functional>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
+#include "Engine/InlineFunction.h"
 #include "Game/Battle/World/Entity.h"
 
 namespace Tolvar {
 
 class Updater : public EntityComponent {
 public:
-    using Callback = std::function<void()>;
-    using UpdateCallback = std::function<void(float delta)>;
+    // Callables up to two pointers in size are kept inside the Updater; larger ones still work.
+    using Callback = Engine::InlineFunction<void(), 16>;
+    using UpdateCallback = Engine::InlineFunction<void(float delta), 16>;
 
     Updater();
 
@@ -39,14 +43,34 @@ public:
     void SetTimeMultiplier(float multiplier) { _timeMultiplier = multiplier; }
 
 private:
-    static void Run(const std::deque<Callback>& list);
+    // The first callbacks sit in place and the rest on the heap one by one: appending never
+    // moves a callable, so one may register another while it runs.
+    template <typename F>
+    class List {
+    public:
+        std::size_t Size() const { return _size; }
+        F& operator[](std::size_t i) { return i < InPlace ? _first[i] : *_more[i - InPlace]; }
+        void Add(F callback) {
+            if (_size < InPlace) _first[_size] = std::move(callback);
+            else _more.push_back(std::make_unique<F>(std::move(callback)));
+            ++_size;
+        }
 
-    std::deque<Callback> _beginCallbacks;
-    std::deque<Callback> _endCallbacks;
-    std::deque<Callback> _pauseCallbacks;
-    std::deque<Callback> _resumeCallbacks;
-    std::deque<UpdateCallback> _updateCallbacks;
+    private:
+        static constexpr std::size_t InPlace = 2;
+        std::array<F, InPlace> _first;
+        std::vector<std::unique_ptr<F>> _more;
+        std::size_t _size = 0;
+    };
+
+    static void Run(List<Callback>& list);
+
+    List<UpdateCallback> _updateCallbacks;
     float _timeMultiplier = 1.0f;
+    List<Callback> _beginCallbacks;
+    List<Callback> _endCallbacks;
+    List<Callback> _pauseCallbacks;
+    List<Callback> _resumeCallbacks;
 };
 
 }  // namespace Tolvar

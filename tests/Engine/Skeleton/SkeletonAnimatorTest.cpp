@@ -283,3 +283,32 @@ TEST(SkeletonAnimatorTest, CallbackMayDestroyTheAnimator) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(entry->IsCurrent());
 }
+
+TEST(SkeletonAnimatorTest, SmallStepsFireEventsAndLoopEndsWhereOneBigStepDoes) {
+    struct Case {
+        const char* animation;
+        bool loop;
+        float step;
+        int steps;
+    };
+    for (const Case& c : {Case{"walk", true, 0.01f, 140}, Case{"walk", true, 0.07f, 20}, Case{"attack", false, 0.02f, 60},
+                          Case{"attack", false, 0.45f, 3}}) {
+        SkeletonAnimator small(Sample());
+        SkeletonAnimator big(Sample());
+        Recorder bySteps;
+        Recorder atOnce;
+        bySteps.Watch(small.Play(c.animation, c.loop), "a");
+        atOnce.Watch(big.Play(c.animation, c.loop), "a");
+        std::vector<size_t> firedAt;
+        for (int i = 0; i < c.steps; ++i) {
+            const size_t before = bySteps.log.size();
+            small.Advance(c.step);
+            if (bySteps.log.size() != before) firedAt.push_back(static_cast<size_t>(i));
+        }
+        big.Advance(c.step * static_cast<float>(c.steps));
+        EXPECT_EQ(bySteps.log, atOnce.log) << c.animation << " by " << c.step;
+        EXPECT_NEAR(small.Current()->Time(), big.Current()->Time(), 1e-3f) << c.animation << " by " << c.step;
+        // Events come on the steps that pass them, not on every step.
+        EXPECT_LT(firedAt.size(), static_cast<size_t>(c.steps)) << c.animation << " by " << c.step;
+    }
+}

@@ -14,6 +14,7 @@
 #include "Game/Battle/World/MathUtils.h"
 #include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/TargetIndex.h"
 #include "Game/Battle/World/Units/Archer.h"
 #include "Game/Battle/World/Units/UnitKindRegistry.h"
 #include "Game/Battle/World/Units/UnitTemplateFields.h"
@@ -71,11 +72,15 @@ Soldier* ArcherTower::FindNearestTarget() {
     const Tolvar::Faction own = Faction();
     const float reach = ValueOf(_attackDistance);
     std::vector<std::pair<float, Soldier*>> inReach;
-    for (Soldier* u : manager->FindEntities<Soldier>()) {
-        if (!u->IsAlive() || u->Faction() == own || u->Health() <= 0.0f) continue;
-        const float d = Engine::Distance(u->Position(), p);
+    // Looked up by squared distance with some slack; the reach test below is the exact one.
+    const float slack = reach * 1.001f + 0.001f;
+    const float bound = reach > 0.0f ? slack * slack : 0.0f;
+    TargetIndex::VisitNear(*manager, Soldier::StaticClass(), p, bound, [&](Entity& e, Engine::Vec2 at, float) {
+        auto* u = static_cast<Soldier*>(&e);
+        if (!u->IsAlive() || u->Faction() == own || u->Health() <= 0.0f) return;
+        const float d = Engine::Distance(at, p);
         if (d < reach) inReach.emplace_back(d, u);
-    }
+    });
     if (inReach.empty()) return nullptr;
     std::sort(inReach.begin(), inReach.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const int choices = std::min(static_cast<int>(inReach.size()), NEAREST_CHOICES);

@@ -11,6 +11,7 @@
 #include "Game/Battle/World/MathUtils.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
+#include "Game/Battle/World/TargetIndex.h"
 #include "Game/Battle/World/Units/RearrangeSoldier.h"
 #include "Game/Battle/World/Updater.h"
 #include "Game/Data/Profile.h"
@@ -370,24 +371,23 @@ Soldier* Soldier::FindNearestTarget() {
     const Tolvar::Faction own = Faction();
     Soldier* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
+    // Only units nearer than the best so far are asked; the first of equals in the list stays.
+    TargetIndex::VisitNear(*manager, Soldier::StaticClass(), p, bestDistance, [&](Entity& e, Engine::Vec2 at, float d) {
+        auto* u = static_cast<Soldier*>(&e);
+        if (!u->IsAlive() || u->Faction() == own || u->SoldierType() == Type::Statue) return;
+        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x)) return;
+        best = u;
+        bestDistance = d;
+    });
+    if (best) return best;
+    // Nothing else to fight: the other side's statue (the last one in the list).
     Soldier* statue = nullptr;
     for (Soldier* u : manager->FindEntities<Soldier>()) {
-        if (!u->IsAlive() || u->Faction() == own) continue;
-        if (u->SoldierType() == Type::Statue) {
-            // A collapsed statue is no target: the fight would stall on a body.
-            if (u->Health() > 0.0f && u->CurState() != State::DIE) statue = u;
-            continue;
-        }
-        // One world position per candidate, for the home test and the distance.
-        const Engine::Vec2 at = u->Position();
-        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x)) continue;
-        const float d = DistanceSquared(at, p);
-        if (d < bestDistance) {
-            best = u;
-            bestDistance = d;
-        }
+        if (!u->IsAlive() || u->Faction() == own || u->SoldierType() != Type::Statue) continue;
+        // A collapsed statue is no target: the fight would stall on a body.
+        if (u->Health() > 0.0f && u->CurState() != State::DIE) statue = u;
     }
-    return best ? best : statue;
+    return statue;
 }
 
 Soldier* Soldier::FindTargetInDefenseMode() {
@@ -397,18 +397,18 @@ Soldier* Soldier::FindTargetInDefenseMode() {
     const Tolvar::Faction own = Faction();
     Soldier* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (Soldier* u : manager->FindEntities<Soldier>()) {
-        if (!u->IsAlive() || u->Faction() == own) continue;
+    TargetIndex::VisitNear(*manager, Soldier::StaticClass(), p, bestDistance, [&](Entity& e, Engine::Vec2 at, float d) {
+        // The half test of IsEnemyInsideMyLand first, on the position already at hand: most
+        // units fail it, and then nothing of them need be read.
+        if (own == Tolvar::Faction::Ally ? !(at.x < 0.0f) : !(at.x > 0.0f)) return;
+        auto* u = static_cast<Soldier*>(&e);
+        if (!u->IsAlive() || u->Faction() == own) return;
         const Type type = u->SoldierType();
-        if (type == Type::Statue || type == Type::ArcherTower) continue;
-        const Engine::Vec2 at = u->Position();
-        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x) || !IsEnemyInsideMyLand(u)) continue;
-        const float d = DistanceSquared(at, p);
-        if (d < bestDistance) {
-            best = u;
-            bestDistance = d;
-        }
-    }
+        if (type == Type::Statue || type == Type::ArcherTower) return;
+        if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x) || !IsEnemyInsideMyLand(u)) return;
+        best = u;
+        bestDistance = d;
+    });
     return best;
 }
 
