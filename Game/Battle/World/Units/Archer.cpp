@@ -1,16 +1,11 @@
 #include "Game/Battle/World/Units/Archer.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
+#include <optional>
 
 #include "Engine/Object.h"
 #include "Engine/Random.h"
 #include "Engine/Template.h"
 #include "Game/Battle/World/BattleInterfaces.h"
-#include "Game/Battle/World/Collider2D.h"
-#include "Game/Battle/World/HasFaction.h"
-#include "Game/Battle/World/HasHealth.h"
 #include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/MathUtils.h"
 #include "Game/Battle/World/PoolManager.h"
@@ -19,7 +14,6 @@
 #include "Game/Battle/World/Units/UnitKindRegistry.h"
 #include "Game/Battle/World/Units/UnitTemplateFields.h"
 #include "Game/Battle/World/Updater.h"
-#include "Game/Data/ConfigManager.h"
 #include "Game/Data/SkinHelper.h"
 
 namespace Tolvar {
@@ -36,144 +30,44 @@ void Arrow::Awake() {
         updater->OnUpdate([this](float delta) { UpdateState(delta); });
         updater->OnEnd([this] { SetIsStatic(true); });
     }
-    for (Collider2D* collider : GetObject().GetComponentsInChildren<Collider2D>(true))
-        collider->SetOnTriggerEnter([this](Collider2D& other) { OnHit(other); });
+    HitWithTriggers();
 }
 
-void Arrow::Initialize() {
-    if (_initialized) return;
-    _initialized = true;
+void Arrow::OnInitialize() {
     SetIsStatic(true);
-    _hasDying = GetComponent<HasDyingAnimation>();
-    _hasTarget = GetComponent<Tolvar::HasTarget>();
-    _hasFaction = GetComponent<HasFaction>();
-}
-
-Tolvar::HasTarget* Arrow::HasTarget() {
-    Initialize();
-    return _hasTarget;
-}
-
-bool Arrow::IsDying() const { return _hasDying && _hasDying->IsDying; }
-
-Tolvar::Faction Arrow::Faction() {
-    Initialize();
-    return _hasFaction ? _hasFaction->Faction() : Tolvar::Faction::Ally;
-}
-
-void Arrow::SetFaction(Tolvar::Faction faction) {
-    Initialize();
-    if (_hasFaction) _hasFaction->SetFaction(faction);
-}
-
-void Arrow::SetIsStatic(bool value) {
-    if (value == _static) return;
-    _static = value;
-    UpdateStatic();
+    LookUpTarget();
+    LookUpSide();
 }
 
 void Arrow::UpdateStatic() {
-    ++_trailClears;
-    _trail.Clear();
-    _needUpdate = !_static;
+    RestartTrail();
+    _needUpdate = !IsStatic();
 }
-
-float Arrow::LookAtTarget(Engine::Vec2 r) { return std::atan2(r.y, r.x) * 180.0f / std::numbers::pi_v<float>; }
 
 void Arrow::Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos) {
     Initialize();
-    if (_static) {
-        _static = false;
-        UpdateStatic();
-    }
-    _hasHitTarget = false;
+    SetIsStatic(false);
+    Rearm();
     FromPos = fromPos;
     ToPos = toPos;
     SetPosition(fromPos);
-    const float h = std::fabs(fromPos.x - toPos.x);
-    if (h <= 4.0f) {
-        _launchHeight = 0.5f;
-        _speed = 4.0f;
-    } else if (h <= 6.0f) {
-        _launchHeight = 0.8f;
-        _speed = 6.0f;
-    } else if (h <= 9.0f) {
-        _launchHeight = 1.2f;
-        _speed = 8.0f;
-    } else {
-        _launchHeight = 1.5f;
-        _speed = 10.0f;
-    }
+    _arc.Fit(fromPos, toPos, ARC_BANDS);
 }
 
 void Arrow::UpdateState(float delta) {
     if (!_needUpdate) return;
-    _playerX = FromPos.x;
-    _targetX = ToPos.x;
-    _dist = _targetX - _playerX;
-    const Engine::Vec2 p = Position();
-    if (std::fabs(_dist) < 1e-6f) {
+    const std::optional<Engine::Vec2> at = FlyArc(FromPos, ToPos, _arc, delta);
+    if (!at) {
         // No horizontal length, no arc: the arrow drops at its end point at once.
-        _movePosition = ToPos;
-        SetPosition(_movePosition);
         AttachArrowOnGround();
         return;
     }
-    const MathUtils::ArcStep arc = MathUtils::StepAlongArc(FromPos, ToPos, p.x, _speed * delta, _launchHeight);
-    _nextX = arc.nextX;
-    _baseY = arc.baseY;
-    _height = arc.height;
-    _movePosition = arc.Point();
-    GetObject().SetLocalRotation(LookAtTarget(_movePosition - p));
-    SetPosition(_movePosition);
-    _trail.Add(_movePosition, delta);
-
-    if (IEntityManager* manager = EntityManager(); manager && manager->ConfigManager()) {
-        const IConfigManager& config = *manager->ConfigManager();
-        if (MathUtils::IsOutsideField(_movePosition, config.LevelWidth(), config.LevelHeight())) {
-            Kill();
-            return;
-        }
+    _trail.Add(*at, delta);
+    if (IsOutsideField(*at)) {
+        Kill();
+        return;
     }
-    if (_movePosition.y < GroudPosY || MathUtils::Approximately(_movePosition, ToPos)) AttachArrowOnGround();
-}
-
-void Arrow::AttachArrowOnGround() {
-    if (_hasDying) _hasDying->IsDying = true;
-    SetIsStatic(true);
-    if (IEntityManager* manager = EntityManager(); manager && manager->ScheduleManager())
-        manager->ScheduleManager()->ScheduleOnce(DUR_DYING_ON_GROUND, [handle = HandleAs<Arrow>(), life = _life] {
-            if (Arrow* arrow = handle.Get(); arrow && arrow->_life == life) arrow->Kill();
-        });
-}
-
-void Arrow::OnHit(Collider2D& other) {
-    Initialize();
-    const Engine::Vec2 a = Position();
-    Engine::Vec2 q = other.GetObject().WorldPosition();
-    if (IEntityManager* manager = EntityManager(); manager && other.IsBound())
-        if (auto closest = manager->Physics().ClosestPoint(other.Id(), a)) q = *closest;
-    if (!IsAlive() || IsDying() || _hasHitTarget) return;
-    Entity* entity = other.GetObject().GetComponentInParent<Entity>();
-    if (!entity || !entity->IsAlive() || !_hasTarget || entity != _hasTarget->Target) return;
-    auto* faction = entity->GetComponent<HasFaction>();
-    if (!faction || faction->Faction() == Faction()) return;
-    if (entity->GetComponent<CanAttachArrow>()) {
-        if (_hasDying) _hasDying->IsDying = true;
-        SetIsStatic(true);
-        SortingOrder = -1;
-        GetObject().SetParent(&other.GetObject(), true);
-        if (IEntityManager* manager = EntityManager(); manager && manager->ScheduleManager())
-            manager->ScheduleManager()->ScheduleOnce(DUR_DYING_ON_GROUND, [handle = HandleAs<Arrow>(), life = _life] {
-                if (Arrow* arrow = handle.Get(); arrow && arrow->_life == life) arrow->Kill();
-            });
-    }
-    auto* health = entity->GetComponent<HasHealth>();
-    if (!health) return;
-    auto* dying = entity->GetComponent<HasDyingAnimation>();
-    if (dying && dying->IsDying) return;
-    _hasHitTarget = true;
-    health->Damage(AttackDamage, false, &other, q, a - q);
+    if (at->y < GroudPosY || MathUtils::Approximately(*at, ToPos)) AttachArrowOnGround();
 }
 
 Arrow* Arrow::Nock(Soldier& shooter, Soldier* target) {

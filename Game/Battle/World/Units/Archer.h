@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Engine/Transform.h"
-#include "Game/Battle/World/Units/ProjectileTrail.h"
+#include "Game/Battle/World/Units/Projectile.h"
 #include "Game/Battle/World/Units/Soldier.h"
 
 namespace Engine {
@@ -15,74 +15,40 @@ class Object;
 
 namespace Tolvar {
 
-class HasTarget;
 class Soldier;
 
-class Arrow : public Entity {
-    TOLVAR_ENTITY(Arrow, Entity)
+class Arrow : public Projectile {
+    TOLVAR_ENTITY(Arrow, Projectile)
 
 public:
-    static constexpr float DUR_DYING_ON_GROUND = 3.0f;
+    // Arc top and speed by the shot's horizontal length.
+    static constexpr Arc::Bands ARC_BANDS{{{0.5f, 4.0f}, {0.8f, 6.0f}, {1.2f, 8.0f}, {1.5f, 10.0f}}};
 
-    void Initialize();
-    Tolvar::Faction Faction();
-    // A different side moves the arrow's colliders to that side's projectile layer.
-    void SetFaction(Tolvar::Faction faction);
-    bool IsStatic() const { return _static; }
-    void SetIsStatic(bool value);
-    void UpdateStatic();
+    void UpdateStatic() override;
 
     float GroudPosY = 0.0f;
-    float AttackDamage = 0.0f;
     Engine::Vec2 FromPos;
     Engine::Vec2 ToPos;
-    Tolvar::HasTarget* HasTarget();
 
     void Shoot(Engine::Vec2 fromPos, Engine::Vec2 toPos);
     // An arrow from the battle's pools, in the view, scaled and sided as the shooter, with its
     // damage and target; none when the pools have none.
     static Arrow* Nock(Soldier& shooter, Soldier* target);
     void UpdateState(float delta);
-    void AttachArrowOnGround();
-    // A collider of another body entered the arrow's trigger.
-    void OnHit(Collider2D& other);
-    static float LookAtTarget(Engine::Vec2 r);
 
-    // What the battle view draws: the sorting order (-1 behind a body it lodged in) and
-    // whether the trail shows; the trail restarts each time TrailClears rises.
-    int SortingOrder = 0;
+    // Whether the trail shows (what the view draws).
     bool TrailVisible() const { return _needUpdate; }
-    int TrailClears() const { return _trailClears; }
-    const ProjectileTrail& Trail() const { return _trail; }
-    float LaunchHeight() const { return _launchHeight; }
-    float Speed() const { return _speed; }
+    float LaunchHeight() const { return _arc.height; }
+    float Speed() const { return _arc.speed; }
     bool NeedUpdate() const { return _needUpdate; }
-    bool IsDying() const;
 
 protected:
     void Awake() override;
+    void OnInitialize() override;
 
 private:
-    HasFaction* _hasFaction = nullptr;
-    int _trailClears = 0;
-    ProjectileTrail _trail;
-    bool _initialized = false;
-    bool _static = false;
-    HasDyingAnimation* _hasDying = nullptr;
     bool _needUpdate = false;
-    float _playerX = 0.0f;
-    float _targetX = 0.0f;
-    float _nextX = 0.0f;
-    float _dist = 0.0f;
-    float _baseY = 0.0f;
-    float _height = 0.0f;
-    float _launchHeight = 0.1f;
-    float _speed = 10.0f;
-    Engine::Vec2 _movePosition;
-    Tolvar::HasTarget* _hasTarget = nullptr;
-    // This flight's damage is spent (its target has other colliders too).
-    bool _hasHitTarget = false;
-    unsigned _life = 0;
+    Arc _arc{.height = 0.1f, .speed = 10.0f};
 };
 
 class Archer : public Soldier {

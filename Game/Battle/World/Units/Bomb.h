@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "Engine/Transform.h"
-#include "Game/Data/BattleEnums.h"
-#include "Game/Battle/World/Entity.h"
+#include "Game/Battle/World/Units/Projectile.h"
 
 namespace Tolvar {
 
-class HasFaction;
 class IEntityManager;
 class SkeletonAnimHelper;
 
-class Bomb : public Entity {
-    TOLVAR_ENTITY(Bomb, Entity)
+class Bomb : public Projectile {
+    TOLVAR_ENTITY(Bomb, Projectile)
 
 public:
     // The look's animation while the bomb flies (its fuse burns).
@@ -40,14 +38,11 @@ public:
         Engine::Vec2 to;
     };
 
-    void Initialize();
-    Tolvar::Faction Faction();
-    void SetFaction(Tolvar::Faction faction);
-    bool IsStatic() const { return _static; }
-    void SetIsStatic(bool value);
-    void UpdateStatic() { _needUpdate = !_static; }
+    // Arc top and speed by the throw's horizontal length.
+    static constexpr Arc::Bands ARC_BANDS{{{0.5f, 2.0f}, {1.0f, 3.0f}, {2.0f, 4.5f}, {3.0f, 6.0f}}};
 
-    float AttackDamage = 0.0f;
+    void UpdateStatic() override { _needUpdate = !IsStatic(); }
+
     // The thrower's ground line; kept, not read by the bomb.
     float GroudPosY = 0.0f;
     // Scales the blast's area.
@@ -67,37 +62,25 @@ public:
     void UpdateState(float delta);
     // Leaves a blast at the bomb's place.
     void Explode();
-    // Degrees about the depth axis for a direction.
-    static float LookAtTarget(Engine::Vec2 r);
 
     // What the battle view draws: the sprite shown (none when the template lists too few).
     const std::string* SpriteName() const;
-    float LaunchHeight() const { return _launchHeight; }
-    float Speed() const { return _speed; }
+    float LaunchHeight() const { return _arc.height; }
+    float Speed() const { return _arc.speed; }
     bool NeedUpdate() const { return _needUpdate; }
     // Template values: the sprite names by skin, and the renderer's sprite index.
     void SetSkins(std::vector<std::string> skins) { _skins = std::move(skins); }
 
 protected:
     void Awake() override;
+    void OnInitialize() override;
 
 private:
-    HasFaction* _hasFaction = nullptr;
     SkeletonAnimHelper* _look = nullptr;
     std::vector<std::string> _skins;
     int _renderer = 0;
-    bool _initialized = false;
-    bool _static = false;
     bool _needUpdate = false;
-    float _playerX = 0.0f;
-    float _targetX = 0.0f;
-    float _nextX = 0.0f;
-    float _dist = 0.0f;
-    float _baseY = 0.0f;
-    float _height = 0.0f;
-    float _launchHeight = 0.1f;
-    float _speed = 6.0f;
-    Engine::Vec2 _movePosition;
+    Arc _arc{.height = 0.1f, .speed = 6.0f};
     Skin _bombSkin = Skin::Black;
 };
 

@@ -6,15 +6,9 @@
 #include "Engine/Object.h"
 #include "Engine/Skeleton/SkeletonAnimator.h"
 #include "Game/Battle/World/BattleInterfaces.h"
-#include "Game/Battle/World/Collider2D.h"
-#include "Game/Battle/World/HasFaction.h"
-#include "Game/Battle/World/HasHealth.h"
-#include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/PresentationComponents.h"
 #include "Game/Battle/World/SkeletonAnimHelper.h"
 #include "Game/Battle/World/Updater.h"
-#include "Game/Battle/World/Units/Soldier.h"
-#include "Game/Data/ConfigManager.h"
 
 namespace Tolvar {
 
@@ -37,24 +31,20 @@ void NightwingWeapon::Awake() {
         });
         updater->OnUpdate([this](float delta) { FireballStep(delta); });
     }
-    for (Collider2D* collider : GetObject().GetComponentsInChildren<Collider2D>(true))
-        collider->SetOnTriggerEnter([this](Collider2D& other) { OnHit(other); });
+    HitWithTriggers();
 }
 
 void NightwingWeapon::OnDestroy() {
     if (HasBody()) _world->DestroyBody(_body);
     _world = nullptr;
     _body = {};
-    Entity::OnDestroy();
+    Projectile::OnDestroy();
 }
 
-void NightwingWeapon::Initialize() {
-    if (_initialized) return;
-    _initialized = true;
+void NightwingWeapon::OnInitialize() {
     InitEffectSpawn();
-    _hasDying = GetComponent<HasDyingAnimation>();
-    _hasTarget = GetComponent<Tolvar::HasTarget>();
-    _hasFaction = GetComponent<HasFaction>();
+    LookUpTarget();
+    LookUpSide();
     _skeleton = GetComponent<SkeletonAnimHelper>();
 }
 
@@ -65,23 +55,6 @@ void NightwingWeapon::InitEffectSpawn() {
             if (Engine::Object* o = handle.Get()) o->SetActive(false);
         };
     }
-}
-
-Tolvar::HasTarget* NightwingWeapon::HasTarget() {
-    Initialize();
-    return _hasTarget;
-}
-
-bool NightwingWeapon::IsDying() const { return _hasDying && _hasDying->IsDying; }
-
-Tolvar::Faction NightwingWeapon::Faction() {
-    Initialize();
-    return _hasFaction ? _hasFaction->Faction() : Tolvar::Faction::Ally;
-}
-
-void NightwingWeapon::SetFaction(Tolvar::Faction faction) {
-    Initialize();
-    if (_hasFaction) _hasFaction->SetFaction(faction);
 }
 
 bool NightwingWeapon::HasBody() const { return _world && !_worldLife.expired() && _world->IsValid(_body); }
@@ -104,22 +77,14 @@ bool NightwingWeapon::EnsureBody() {
     return HasBody();
 }
 
-void NightwingWeapon::SetIsStatic(bool value) {
-    if (value == _static) return;
-    _static = value;
-    UpdateStatic();
-}
-
 void NightwingWeapon::UpdateStatic() {
-    ++_trailClears;
-    _trail.Clear();
-    _trailVisible = !_static;
-    if (HasBody()) _world->SetType(_body, _static ? Engine::BodyType::Kinematic : Engine::BodyType::Dynamic);
+    RestartTrail();
+    _trailVisible = !IsStatic();
+    if (HasBody()) _world->SetType(_body, IsStatic() ? Engine::BodyType::Kinematic : Engine::BodyType::Dynamic);
 }
 
 void NightwingWeapon::ResetState() {
-    _static = true;
-    UpdateStatic();
+    ApplyStatic(true);
     if (HasBody()) {
         _world->SetVelocity(_body, {});
         _world->SetAngularVelocity(_body, 0.0f);
@@ -130,7 +95,7 @@ void NightwingWeapon::ResetState() {
 void NightwingWeapon::Shoot(float x, float y, float angle, float power) {
     Initialize();
     _timer = 0.0f;
-    _hasHitTarget = false;
+    Rearm();
     Engine::Object& object = GetObject();
     object.SetLocalPosition({x, y});
     object.SetLocalRotation(angle);
@@ -140,15 +105,11 @@ void NightwingWeapon::Shoot(float x, float y, float angle, float power) {
         _world->SetRotation(_body, angle);
         _world->SetVelocity(_body, Engine::Vec2{-std::sin(radians), std::cos(radians)} * power);
     }
-    ++_trailClears;
-    _trail.Clear();
+    RestartTrail();
     _trailVisible = true;
     if (_animator) _animator->SetActive(true);
     PlayLaunch();
-    if (_static) {
-        _static = false;
-        UpdateStatic();
-    }
+    SetIsStatic(false);
 }
 
 void NightwingWeapon::PlayLaunch() {
@@ -175,7 +136,7 @@ Engine::Vec2 NightwingWeapon::BodyPosition() const {
 
 void NightwingWeapon::FireballStep(float delta) {
     // The physics moved the body in this step; the object follows it.
-    if (!_static && HasBody()) {
+    if (!IsStatic() && HasBody()) {
         const Engine::BodyPose pose = _world->GetPose(_body);
         SetPosition(pose.position);
         GetObject().SetLocalRotation(pose.rotation);
@@ -190,60 +151,18 @@ void NightwingWeapon::FireballStep(float delta) {
 
 void NightwingWeapon::UpdateState() {
     Initialize();
-    if (_static) return;
+    if (IsStatic()) return;
     const Engine::Vec2 p = BodyPosition();
-    IEntityManager* manager = EntityManager();
-    if (manager && manager->ConfigManager()) {
-        const float w = manager->ConfigManager()->LevelWidth();
-        const float h = manager->ConfigManager()->LevelHeight();
-        if (p.x > w / 2.0f || p.x < -w / 2.0f || p.y < -h / 2.0f) {
-            Kill();
-            return;
-        }
+    if (IsOutsideField(p)) {
+        Kill();
+        return;
     }
     if (p.y < GroundPosY) AttachArrowOnGround();
 }
 
-void NightwingWeapon::KillLater(float delay) {
-    IEntityManager* manager = EntityManager();
-    IScheduleManager* scheduler = manager ? manager->ScheduleManager() : nullptr;
-    if (!scheduler) return;
-    scheduler->ScheduleOnce(delay, [handle = HandleAs<NightwingWeapon>(), life = _life] {
-        if (NightwingWeapon* fireball = handle.Get(); fireball && fireball->_life == life) fireball->Kill();
-    });
-}
-
-void NightwingWeapon::AttachArrowOnGround() {
-    if (_hasDying) _hasDying->IsDying = true;
+void NightwingWeapon::StopFlight() {
     SetIsStatic(true);
     ResetState();
-    KillLater(DUR_DYING_ON_GROUND);
-}
-
-void NightwingWeapon::OnHit(Collider2D& other) {
-    Initialize();
-    const Engine::Vec2 a = Position();
-    Engine::Vec2 q = other.GetObject().WorldPosition();
-    if (IEntityManager* manager = EntityManager(); manager && other.IsBound())
-        if (auto closest = manager->Physics().ClosestPoint(other.Id(), a)) q = *closest;
-    if (!IsAlive() || IsDying() || _hasHitTarget) return;
-    Entity* entity = other.GetObject().GetComponentInParent<Entity>();
-    if (!entity || !entity->IsAlive() || !_hasTarget || entity != _hasTarget->Target) return;
-    auto* faction = entity->GetComponent<HasFaction>();
-    if (!faction || faction->Faction() == Faction()) return;
-    if (entity->GetComponent<CanAttachArrow>()) {
-        if (_hasDying) _hasDying->IsDying = true;
-        SetIsStatic(true);
-        ResetState();
-        SortingOrder = -1;
-        GetObject().SetParent(&other.GetObject(), true);
-        KillLater(DUR_DYING_ON_GROUND);
-    }
-    auto* health = entity->GetComponent<HasHealth>();
-    if (!health) return;
-    if (auto* dying = entity->GetComponent<HasDyingAnimation>(); dying && dying->IsDying) return;
-    _hasHitTarget = true;
-    health->Damage(AttackDamage, false, &other, q, a - q);
 }
 
 }  // namespace Tolvar

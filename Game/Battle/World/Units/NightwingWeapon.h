@@ -8,9 +8,7 @@
 
 #include "Engine/Physics/PhysicsWorld.h"
 #include "Engine/Transform.h"
-#include "Game/Data/BattleEnums.h"
-#include "Game/Battle/World/Entity.h"
-#include "Game/Battle/World/Units/ProjectileTrail.h"
+#include "Game/Battle/World/Units/Projectile.h"
 
 namespace Engine {
 class Object;
@@ -18,17 +16,12 @@ class Object;
 
 namespace Tolvar {
 
-class Collider2D;
 class SkeletonAnimHelper;
-class HasDyingAnimation;
-class HasFaction;
-class HasTarget;
 
-class NightwingWeapon : public Entity {
-    TOLVAR_ENTITY(NightwingWeapon, Entity)
+class NightwingWeapon : public Projectile {
+    TOLVAR_ENTITY(NightwingWeapon, Projectile)
 
 public:
-    static constexpr float DUR_DYING_ON_GROUND = 3.0f;
     // How often the ground line and the field's bounds are checked, in seconds of battle time.
     static constexpr float CHECK_INTERVAL = 0.05f;
     // The fireball's own skeleton, when it has one: the launch plays once per shot (its end is
@@ -45,20 +38,16 @@ public:
         float angularDrag = 0.0f;
     };
 
+    // The body stays kinematic, static, until the first shot.
+    NightwingWeapon() : Projectile(true) {}
     ~NightwingWeapon() override;
 
-    void Initialize();
     // The launch effect plays once per shot.
     void InitEffectSpawn();
-    Tolvar::Faction Faction();
-    void SetFaction(Tolvar::Faction faction);
-    bool IsStatic() const { return _static; }
-    void SetIsStatic(bool value);
-    void UpdateStatic();
+    // Also switches the body between kinematic (static) and dynamic.
+    void UpdateStatic() override;
 
     float GroundPosY = 0.0f;
-    float AttackDamage = 0.0f;
-    Tolvar::HasTarget* HasTarget();
 
     void ResetState();
     // From (x, y), turned `angle` degrees counter-clockwise from straight up, at `power` units
@@ -66,22 +55,15 @@ public:
     void Shoot(float x, float y, float angle, float power);
     // The ground and bounds check.
     void UpdateState();
-    void AttachArrowOnGround();
-    // A collider of another body entered the fireball's trigger.
-    void OnHit(Collider2D& other);
 
     // The body's state (zero without a battle).
     Engine::Vec2 Velocity() const;
     Engine::Vec2 BodyPosition() const;
-    bool IsDying() const;
     float CheckTimer() const { return _timer; }
 
-    // What the battle view draws: the sorting order (-1 behind a body it lodged in), whether the
-    // trail shows (it restarts each time TrailClears rises) and the launch effect.
-    int SortingOrder = 0;
+    // What the battle view draws besides the shared parts: whether the trail shows and the
+    // launch effect.
     bool TrailVisible() const { return _trailVisible; }
-    int TrailClears() const { return _trailClears; }
-    const ProjectileTrail& Trail() const { return _trail; }
     Engine::Object* LaunchEffect() const { return _animator; }
 
     // Template values.
@@ -92,31 +74,23 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    void OnInitialize() override;
+    // Also stills the body.
+    void StopFlight() override;
 
 private:
     // The rigid body in the battle's physics, made on the first registration.
     bool EnsureBody();
     bool HasBody() const;
     void FireballStep(float delta);
-    void KillLater(float delay);
     void PlayLaunch();
     void EndLaunchEffect();
 
-    HasFaction* _hasFaction = nullptr;
     BodySettings _bodySettings;
     Engine::Object* _animator = nullptr;
     SkeletonAnimHelper* _skeleton = nullptr;
     bool _trailVisible = false;
-    int _trailClears = 0;
-    ProjectileTrail _trail;
-    bool _initialized = false;
     float _timer = 0.0f;
-    HasDyingAnimation* _hasDying = nullptr;
-    bool _static = true;
-    Tolvar::HasTarget* _hasTarget = nullptr;
-    // This shot's damage is spent (the target has other colliders the fireball may cross).
-    bool _hasHitTarget = false;
-    unsigned _life = 0;
 
     Engine::PhysicsWorld* _world = nullptr;
     std::weak_ptr<const void> _worldLife;

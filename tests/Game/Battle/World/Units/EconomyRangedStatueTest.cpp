@@ -230,6 +230,20 @@ TEST_F(ArrowTest, AFlightWithoutHorizontalLengthLandsAtOnce) {
     EXPECT_TRUE(arrow->IsDying());
 }
 
+TEST_F(ArrowTest, AnArrowBackFromThePoolIsNotRemovedByTheTimerOfItsLastLife) {
+    Arrow* arrow = Fire(nullptr, {3, 2}, {3, 0});
+    arrow->UpdateState(0.02f);  // lodged: removed 3 s from now
+    Run(1.0f);
+    arrow->Kill();
+    Run(0.02f);
+    ASSERT_EQ(Fire(nullptr, {3, 2}, {3, 0}), arrow);
+    arrow->UpdateState(0.02f);  // lodged again, about 1 s later
+    Run(2.5f);
+    EXPECT_TRUE(arrow->IsRegistered());
+    Run(1.0f);
+    EXPECT_FALSE(arrow->IsRegistered());
+}
+
 TEST_F(ArrowTest, BelowTheShootersGroundLineTheArrowLodgesInTheGround) {
     Arrow* arrow = Fire(nullptr, {0, 0.5f}, {8, 0.5f}, 0.6f);
     Run(0.02f);
