@@ -76,6 +76,8 @@ bool Object::SetParent(Object* parent, bool keepWorldPosition) {
     }
     _world->Unlink(*this);
     _world->Link(*this, parent);
+    if (_watchedBelow)
+        for (Object* o = _parent; o && !o->_watchedBelow; o = o->_parent) o->_watchedBelow = true;
     RefreshHierarchy();
     return true;
 }
@@ -128,7 +130,25 @@ void Object::SetWorldPosition(Vec2 position) {
     Touch();
 }
 
-void Object::Touch() { _transformStamp = ++_world->_transformClock; }
+void Object::Touch() {
+    _transformStamp = ++_world->_transformClock;
+    if (_watchedBelow) NotifyMoved();
+}
+
+void Object::NotifyMoved() {
+    // Index loops: a watcher only notes the change, but stay safe if one is added meanwhile.
+    for (size_t i = 0; i < _watchers.size(); ++i) _watchers[i]->OnTransformChanged();
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_children[i]->_watchedBelow) _children[i]->NotifyMoved();
+}
+
+void Object::AddTransformWatcher(TransformWatcher* watcher) {
+    if (!watcher || std::find(_watchers.begin(), _watchers.end(), watcher) != _watchers.end()) return;
+    _watchers.push_back(watcher);
+    for (Object* o = this; o && !o->_watchedBelow; o = o->_parent) o->_watchedBelow = true;
+}
+
+void Object::RemoveTransformWatcher(TransformWatcher* watcher) { std::erase(_watchers, watcher); }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;

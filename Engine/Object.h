@@ -11,6 +11,7 @@
 
 #include "Engine/Component.h"
 #include "Engine/Transform.h"
+#include "Engine/TransformWatcher.h"
 
 namespace Engine {
 
@@ -76,6 +77,10 @@ public:
     // World point of a point given in this object's local space.
     Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
     Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+    // Told of every change of this object's world placement until removed; the watcher must be
+    // removed before it goes (unless it goes with this object).
+    void AddTransformWatcher(TransformWatcher* watcher);
+    void RemoveTransformWatcher(TransformWatcher* watcher);
 
     // Components. AddComponent forwards its arguments to T's constructor; on an active object the
     // component's Awake and OnEnable run before it returns.
@@ -147,6 +152,7 @@ private:
     void RefreshHierarchy();
     void MarkDestroying();
     void Touch();
+    void NotifyMoved();
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
@@ -165,6 +171,11 @@ private:
     std::vector<Object*> _children;
     Transform _local;
     std::uint64_t _transformStamp = 0;
+    // Before the components: watchers among them may remove themselves as they are destroyed.
+    std::vector<TransformWatcher*> _watchers;
+    // Whether a watcher was ever added at or below this object: only those subtrees are walked
+    // when a transform changes. Never cleared (a stale mark costs a walk, nothing else).
+    bool _watchedBelow = false;
     std::vector<std::unique_ptr<Component>> _components;
     std::uint32_t _nextComponentId = 1;
     std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);

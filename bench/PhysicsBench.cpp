@@ -1,5 +1,6 @@
 // Trigger physics on a crowded battlefield: 100 units per side packed into the middle of the
-// field, three colliders each (body, head, feet), with arrows of both sides flying through.
+// field, three colliders each (body, head, feet), with arrows of both sides flying through; and
+// the same crowd standing still (a defence), where only the arrows move.
 
 #include <benchmark/benchmark.h>
 
@@ -55,10 +56,12 @@ struct DenseBattle {
         }
     }
 
-    // Units shuffle a little and arrows wrap around the field, so overlaps keep changing.
-    void Move(int frame) {
+    // Units shuffle a little (unless they stand) and arrows wrap around the field, so overlaps
+    // keep changing.
+    void Move(int frame, bool unitsMove) {
         const float dx = (frame % 2 == 0) ? 0.02f : -0.02f;
         for (Engine::BodyId unit : units) {
+            if (!unitsMove) break;
             Engine::BodyPose pose = world.GetPose(unit);
             pose.position.x += dx;
             world.SetPose(unit, pose);
@@ -72,11 +75,11 @@ struct DenseBattle {
     }
 };
 
-void RunDense(benchmark::State& state, bool unitLayers) {
+void RunDense(benchmark::State& state, bool unitLayers, bool unitsMove = true) {
     DenseBattle battle(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), unitLayers);
     int frame = 0;
     for (auto _ : state) {
-        battle.Move(frame++);
+        battle.Move(frame++, unitsMove);
         battle.world.Simulate(0.02f);
     }
     state.counters["colliders"] = static_cast<double>(battle.world.ColliderCount());
@@ -85,8 +88,10 @@ void RunDense(benchmark::State& state, bool unitLayers) {
 
 void BM_PhysicsDenseBattle(benchmark::State& state) { RunDense(state, true); }
 void BM_PhysicsDenseEverythingMeets(benchmark::State& state) { RunDense(state, false); }
+void BM_PhysicsStandingCrowd(benchmark::State& state) { RunDense(state, true, false); }
 
 }  // namespace
 
 BENCHMARK(BM_PhysicsDenseBattle)->Args({100, 0})->Args({100, 30})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsDenseEverythingMeets)->Args({100, 30})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStandingCrowd)->Args({100, 0})->Args({100, 30})->Unit(benchmark::kMicrosecond);

@@ -126,6 +126,9 @@ struct PhysicsWorld::Impl {
         std::uint64_t userData = 0;
         PoseProvider provider;
         const PoseSource* source = nullptr;
+        PoseReads reads = PoseReads::EveryStep;
+        // In movedBodies, for the next step to read its source.
+        bool moveQueued = false;
         std::vector<std::uint32_t> colliders;
     };
 
@@ -148,11 +151,10 @@ struct PhysicsWorld::Impl {
         std::uint64_t reach = 0;
         // Set when the reach changes, until the next step has looked at it.
         bool reachChanged = false;
-        // Its proxy in the step of each parity (valid while the stamp is that step's number).
-        std::array<std::uint32_t, 2> proxyStep{};
-        std::array<std::uint32_t, 2> proxyAt{};
-        // The step that last put it in the sweep order.
-        std::uint32_t sweepStep = 0;
+        // In dirtyColliders: the next step refreshes its proxy.
+        bool dirty = false;
+        // The step that last placed its shape.
+        std::uint32_t placedStep = 0;
         // Into its two world shapes (colliderShapes): the latest, placed at placedPose, and the
         // one before it, which the last step may still name. A body that has not moved keeps
         // its shapes as they are.
@@ -161,24 +163,30 @@ struct PhysicsWorld::Impl {
         std::array<float, 4> bounds{};  // of the latest shape: min x, max x, min y, max y
     };
 
-    struct Proxy {
-        std::uint32_t collider;
-        std::uint32_t body;
-        std::uint32_t epoch;
-        std::uint32_t mask;
-        int layer;
-        bool trigger;
-        bool isStatic;
-        bool narrowed;
-        std::uint64_t group;
-        std::uint64_t reach;
-        // The next proxy of the same group in this step, or NoProxy.
-        std::uint32_t nextInGroup;
-        // Into the collider's shapes.
-        int shape;
-        float minX, maxX, minY, maxY;
-    };
     static constexpr std::uint32_t NoProxy = 0xFFFFFFFFu;
+
+    // What the pair tests read of a collider, kept by slot from step to step and refreshed only
+    // for colliders marked dirty (moved, changed, gone): unmoved ones cost a step nothing but
+    // the sweep. It stands for the collider from step `since` to step `until`.
+    struct Proxy {
+        std::uint32_t collider = 0;
+        std::uint32_t body = 0;
+        std::uint32_t epoch = 0;
+        std::uint32_t mask = 0;
+        int layer = 0;
+        bool trigger = false;
+        bool isStatic = false;
+        bool narrowed = false;
+        std::uint64_t group = 0;
+        std::uint64_t reach = 0;
+        // Into the collider's shapes.
+        int shape = -1;
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        std::uint32_t since = 0, until = 0;  // since 0: never
+
+        bool In(std::uint32_t step) const { return since != 0 && since <= step && step <= until; }
+    };
+    static constexpr std::uint32_t Forever = 0xFFFFFFFFu;
 
     struct Pair {
         std::uint32_t a, b;  // collider slots, a < b
@@ -196,25 +204,55 @@ struct PhysicsWorld::Impl {
     // Working storage of a step, kept to avoid allocating every step.
     struct SweepBox {
         float minX, maxX, minY, maxY;
-        std::uint32_t proxy;
+        std::uint32_t collider;  // NoProxy: left the sweep, dropped at the next sort
         std::uint32_t body;
         std::uint32_t mask;
         int layer;
         bool trigger;
         bool isStatic;
+        std::uint32_t since;  // of its proxy
     };
 
     // Steps are numbered from 1; stamps of 0 name no step.
     std::uint32_t stepNumber = 0;
-    // This step's proxies and the last step's, by the parity of the step number.
-    std::array<std::vector<Proxy>, 2> proxies;
-    // The sweep's boxes in the order of the last step, so that sorting them is nearly free.
-    std::vector<SweepBox> boxes;
-    std::vector<std::uint32_t> order;
+    // By collider slot: the proxy now, and the one it took over from (which the last step may
+    // still name).
+    std::vector<Proxy> proxyNow, proxyBefore;
+    // By collider slot: its place in boxes (NoProxy: none).
+    std::vector<std::uint32_t> boxAt;
+    // By collider slot, of those taking part: the group it is listed under (0: none), its
+    // neighbours there, and whether it is narrowed (a byte apart for the walk of every step).
+    std::vector<std::uint64_t> groupOf;
+    std::vector<std::uint32_t> groupNext, groupPrev;
+    std::vector<std::uint8_t> simNarrowed;
+    std::vector<std::uint32_t> dirtyColliders;
+    // The layer table the proxies were made with.
+    std::array<std::uint32_t, PhysicsLayer::MaxLayers> proxyMasks{};
+    // The sweep's boxes kept in x order from step to step, so that sorting them is nearly free;
+    // newcomers wait apart until the sort.
+    std::vector<SweepBox> boxes, newBoxes;
     std::array<std::vector<std::uint32_t>, PhysicsLayer::MaxLayers> sweep;
     std::vector<Pair> previous, current, entered;
-    std::vector<std::uint32_t> narrowedProxies;
+    std::vector<std::uint32_t> narrowedColliders;
     std::vector<std::uint32_t> reachChangedColliders;
+    // Bodies whose pose source is read only when they move, queued since the last step.
+    std::vector<std::uint32_t> movedBodies;
+
+    // By body slot: whether a step must look at it (it moves itself, or its pose comes from a
+    // provider or a source read every step); a byte apart, as most bodies need nothing.
+    std::vector<std::uint8_t> bodySteps;
+    void UpdateStepping(std::uint32_t slot) {
+        if (bodySteps.size() < bodies.SlotCount()) bodySteps.resize(bodies.SlotCount(), 0);
+        const Body& b = bodies[slot];
+        bodySteps[slot] = bodies.IsLive(slot) && b.active && !(b.type != BodyType::Dynamic && b.source && b.reads == PoseReads::WhenMoved);
+    }
+
+    void QueueMoved(std::uint32_t slot) {
+        Body& b = bodies[slot];
+        if (b.moveQueued || !b.source || b.reads != PoseReads::WhenMoved) return;
+        b.moveQueued = true;
+        movedBodies.push_back(slot);
+    }
 
     static size_t Home(std::uint64_t key, size_t size) {
         return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (size - 1);
@@ -263,42 +301,84 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // This step's first proxy of each group (then linked through nextInGroup), stamped too.
+    void MarkDirty(std::uint32_t slot) {
+        Collider& c = colliders[slot];
+        if (c.dirty) return;
+        c.dirty = true;
+        dirtyColliders.push_back(slot);
+    }
+    void MarkBodyDirty(std::uint32_t slot) {
+        for (std::uint32_t c : bodies[slot].colliders) MarkDirty(c);
+    }
+    // The proxy that stood for the collider at a step, or none.
+    const Proxy* ProxyAt(std::uint32_t slot, std::uint32_t step) const {
+        if (proxyNow[slot].In(step)) return &proxyNow[slot];
+        if (proxyBefore[slot].In(step)) return &proxyBefore[slot];
+        return nullptr;
+    }
+
+    // The colliders taking part, by group: the first of each (then linked both ways through
+    // groupNext and groupPrev), kept as colliders join, leave or change group. Open addressing
+    // on the group; an emptied group stays as a tombstone until the table is rebuilt.
     struct GroupHead {
-        std::uint64_t key = 0;
-        std::uint32_t first = NoProxy;
-        std::uint32_t stamp = 0;
+        std::uint64_t key = 0;  // 0: never used
+        std::uint32_t first = NoProxy;  // NoProxy with a key: a tombstone
     };
-    std::vector<GroupHead> groups;
-    size_t groupsSize = 0;
-    void IndexGroups(std::vector<Proxy>& list, size_t count) {
-        size_t grouped = 0;
-        for (size_t i = 0; i < count; ++i) grouped += list[i].group != 0;
-        const size_t size = TableSize(grouped);
-        if (size > groupsSize || size * 8 < groupsSize) {
-            if (groups.size() < size) groups.resize(size);
-            std::fill(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(size), GroupHead{});
-            groupsSize = size;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            Proxy& proxy = list[i];
-            proxy.nextInGroup = NoProxy;
-            if (proxy.group == 0) continue;
-            size_t at = Home(proxy.group, groupsSize);
-            while (groups[at].stamp == stepNumber && groups[at].key != proxy.group) at = (at + 1) & (groupsSize - 1);
-            GroupHead& head = groups[at];
-            if (head.stamp != stepNumber) head = GroupHead{proxy.group, NoProxy, stepNumber};
-            proxy.nextInGroup = head.first;
-            head.first = static_cast<std::uint32_t>(i);
+    std::vector<GroupHead> groups, regrouped;
+    size_t groupsUsed = 0;  // keys set, tombstones included
+    GroupHead* FindGroup(std::uint64_t group) {
+        if (groups.empty()) return nullptr;
+        for (size_t at = Home(group, groups.size());; at = (at + 1) & (groups.size() - 1)) {
+            if (groups[at].key == group) return &groups[at];
+            if (groups[at].key == 0) return nullptr;
         }
     }
-    std::uint32_t FirstOfGroup(std::uint64_t group) const {
-        if (groupsSize == 0 || group == 0) return NoProxy;
-        for (size_t at = Home(group, groupsSize);; at = (at + 1) & (groupsSize - 1)) {
-            const GroupHead& head = groups[at];
-            if (head.stamp != stepNumber) return NoProxy;
-            if (head.key == group) return head.first;
+    GroupHead& AddGroup(std::uint64_t group) {
+        if (GroupHead* head = FindGroup(group)) return *head;
+        if ((groupsUsed + 1) * 2 > groups.size()) {
+            // Rebuilt without the tombstones, larger if the live groups need it.
+            size_t live = 0;
+            for (const GroupHead& head : groups) live += head.first != NoProxy;
+            regrouped.assign(TableSize(live + 1), GroupHead{});
+            for (const GroupHead& head : groups)
+                if (head.first != NoProxy) {
+                    size_t at = Home(head.key, regrouped.size());
+                    while (regrouped[at].key != 0) at = (at + 1) & (regrouped.size() - 1);
+                    regrouped[at] = head;
+                }
+            std::swap(groups, regrouped);
+            groupsUsed = live;
         }
+        size_t at = Home(group, groups.size());
+        while (groups[at].key != 0) at = (at + 1) & (groups.size() - 1);
+        groups[at].key = group;
+        ++groupsUsed;
+        return groups[at];
+    }
+    void JoinGroup(std::uint32_t slot, std::uint64_t group) {
+        if (groupOf[slot] == group) return;
+        LeaveGroup(slot);
+        if (group == 0) return;
+        GroupHead& head = AddGroup(group);
+        groupPrev[slot] = NoProxy;
+        groupNext[slot] = head.first;
+        if (head.first != NoProxy) groupPrev[head.first] = slot;
+        head.first = slot;
+        groupOf[slot] = group;
+    }
+    void LeaveGroup(std::uint32_t slot) {
+        const std::uint64_t group = groupOf[slot];
+        if (group == 0) return;
+        GroupHead* head = FindGroup(group);
+        if (groupPrev[slot] != NoProxy) groupNext[groupPrev[slot]] = groupNext[slot];
+        else head->first = groupNext[slot];
+        if (groupNext[slot] != NoProxy) groupPrev[groupNext[slot]] = groupPrev[slot];
+        groupOf[slot] = 0;
+    }
+    std::uint32_t FirstOfGroup(std::uint64_t group) {
+        if (group == 0) return NoProxy;
+        const GroupHead* head = FindGroup(group);
+        return head ? head->first : NoProxy;
     }
 
     // The sweep's test of a pair whose boxes meet in x: the other rules, then the shapes. `p`
@@ -328,27 +408,29 @@ struct PhysicsWorld::Impl {
     bool OverlappedLastStep(const Pair& pair) const {
         const std::uint32_t last = stepNumber - 1;
         if (last == 0) return false;  // stamps of 0 name no step
-        const size_t parity = last & 1u;
-        const Collider& a = colliders[pair.a];
-        const Collider& b = colliders[pair.b];
-        if (a.proxyStep[parity] != last || b.proxyStep[parity] != last) return false;
-        const Proxy& pa = proxies[parity][a.proxyAt[parity]];
-        const Proxy& pb = proxies[parity][b.proxyAt[parity]];
-        if (pa.epoch != pair.epochA || pb.epoch != pair.epochB) return false;
-        return MeetsInOrder(pa, pb);
+        const Proxy* pa = ProxyAt(pair.a, last);
+        const Proxy* pb = ProxyAt(pair.b, last);
+        if (!pa || !pb || pa->epoch != pair.epochA || pb->epoch != pair.epochB) return false;
+        return MeetsInOrder(*pa, *pb);
     }
 
     // The steps of Simulate, in order; between them the step's state lives in the members.
     void MoveBodies(float step, Vec2 gravity);
-    // Returns the number of this step's proxies.
-    size_t PlaceShapes(const LayerMatrix& layers);
-    void SweepPairs(size_t proxyCount);
-    void NarrowedPairs(size_t proxyCount);
+    // The proxies of the dirty colliders, and the sweep's boxes with them.
+    void PlaceShapes(const LayerMatrix& layers);
+    void Refresh(std::uint32_t slot, const LayerMatrix& layers, std::uint32_t& matrixBody, Affine2D& matrix);
+    void SortBoxes();
+    void SweepPairs();
+    // The last step's pairs of two colliders unchanged since (still), which this step's tests skip.
+    void CarryStillPairs();
+    void NarrowedPairs();
+    bool Still(std::uint32_t slot) const { return proxyNow[slot].since < stepNumber; }
     void FindEntered();
     void ReportEntered();
 
     void MarkReachChanged(std::uint32_t slot) {
         Collider& c = colliders[slot];
+        MarkDirty(slot);
         if (c.reachChanged) return;
         c.reachChanged = true;
         reachChangedColliders.push_back(slot);
@@ -420,6 +502,7 @@ struct PhysicsWorld::Impl {
         ++c.epoch;
         c.handler = nullptr;
         colliders.Erase(ColliderHandle(slot));
+        MarkDirty(slot);
     }
 
     bool StillOverlapping(std::uint32_t slot, std::uint32_t epoch) const {
@@ -454,7 +537,12 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     Impl& w = *_impl;
-    Impl::Body b;
+    const BodyId id = w.bodies.Recycle();
+    const std::uint32_t slot = id.index;
+    Impl::Body& b = w.bodies[slot];
+    const bool queued = b.moveQueued;  // the old body's place in movedBodies serves the new one
+    b = Impl::Body{};
+    b.moveQueued = queued;
     b.type = def.type;
     b.pose = def.pose;
     b.velocity = def.velocity;
@@ -464,7 +552,8 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.angularDrag = def.angularDrag;
     b.active = def.active;
     b.userData = def.userData;
-    return w.bodies.Insert(std::move(b));
+    w.UpdateStepping(slot);
+    return id;
 }
 
 void PhysicsWorld::DestroyBody(BodyId id) {
@@ -476,6 +565,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     b->provider = nullptr;
     b->source = nullptr;
     w.bodies.Erase(id);
+    w.UpdateStepping(id.index);
 }
 
 bool PhysicsWorld::IsValid(BodyId id) const { return _impl->GetBody(id) != nullptr; }
@@ -485,24 +575,46 @@ BodyPose PhysicsWorld::GetPose(BodyId id) const {
     return b ? b->pose : BodyPose{};
 }
 
+// A body with a source takes the source's answer again at the next step, as it would at every step.
 void PhysicsWorld::SetPose(BodyId id, const BodyPose& pose) {
-    if (Impl::Body* b = _impl->GetBody(id)) b->pose = pose;
+    if (Impl::Body* b = _impl->GetBody(id)) {
+        b->pose = pose;
+        _impl->QueueMoved(id.index);
+        _impl->MarkBodyDirty(id.index);
+    }
 }
 
 void PhysicsWorld::SetPosition(BodyId id, Vec2 position) {
-    if (Impl::Body* b = _impl->GetBody(id)) b->pose.position = position;
+    if (Impl::Body* b = _impl->GetBody(id)) {
+        b->pose.position = position;
+        _impl->QueueMoved(id.index);
+        _impl->MarkBodyDirty(id.index);
+    }
 }
 
 void PhysicsWorld::SetRotation(BodyId id, float degrees) {
-    if (Impl::Body* b = _impl->GetBody(id)) b->pose.rotation = degrees;
+    if (Impl::Body* b = _impl->GetBody(id)) {
+        b->pose.rotation = degrees;
+        _impl->QueueMoved(id.index);
+        _impl->MarkBodyDirty(id.index);
+    }
 }
 
 void PhysicsWorld::SetPoseProvider(BodyId id, PoseProvider provider) {
     if (Impl::Body* b = _impl->GetBody(id)) b->provider = std::move(provider);
 }
 
-void PhysicsWorld::SetPoseSource(BodyId id, const PoseSource* source) {
-    if (Impl::Body* b = _impl->GetBody(id)) b->source = source;
+void PhysicsWorld::SetPoseSource(BodyId id, const PoseSource* source, PoseReads reads) {
+    Impl::Body* b = _impl->GetBody(id);
+    if (!b) return;
+    b->source = source;
+    b->reads = reads;
+    _impl->UpdateStepping(id.index);
+    _impl->QueueMoved(id.index);
+}
+
+void PhysicsWorld::MarkMoved(BodyId id) {
+    if (_impl->GetBody(id)) _impl->QueueMoved(id.index);
 }
 
 BodyType PhysicsWorld::GetType(BodyId id) const {
@@ -511,7 +623,12 @@ BodyType PhysicsWorld::GetType(BodyId id) const {
 }
 
 void PhysicsWorld::SetType(BodyId id, BodyType type) {
-    if (Impl::Body* b = _impl->GetBody(id)) b->type = type;
+    if (Impl::Body* b = _impl->GetBody(id)) {
+        b->type = type;
+        _impl->UpdateStepping(id.index);
+        _impl->QueueMoved(id.index);
+        _impl->MarkBodyDirty(id.index);
+    }
 }
 
 Vec2 PhysicsWorld::GetVelocity(BodyId id) const {
@@ -555,6 +672,10 @@ void PhysicsWorld::SetActive(BodyId id, bool active) {
     b->active = active;
     if (!active)
         for (std::uint32_t c : b->colliders) ++_impl->colliders[c].epoch;
+    _impl->UpdateStepping(id.index);
+    // Moves while inactive were not read.
+    if (active) _impl->QueueMoved(id.index);
+    _impl->MarkBodyDirty(id.index);
 }
 
 std::uint64_t PhysicsWorld::GetUserData(BodyId id) const {
@@ -625,7 +746,16 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     // The slot's last life left its epoch there: the new one counts on from it.
     const ColliderId id = w.colliders.Recycle();
     const std::uint32_t slot = id.index;
-    if (slot == w.colliderShapes.size()) w.colliderShapes.emplace_back();
+    if (slot == w.colliderShapes.size()) {
+        w.colliderShapes.emplace_back();
+        w.proxyNow.emplace_back();
+        w.proxyBefore.emplace_back();
+        w.boxAt.push_back(Impl::NoProxy);
+        w.groupOf.push_back(0);
+        w.groupNext.push_back(Impl::NoProxy);
+        w.groupPrev.push_back(Impl::NoProxy);
+        w.simNarrowed.push_back(0);
+    }
     Impl::Collider& c = w.colliders[slot];
     shape.epoch = c.epoch + 1;
     shape.body = bodyId.index;
@@ -636,6 +766,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderDef& def) {
     shape.group = def.group;
     c = std::move(shape);
     w.bodies[c.body].colliders.push_back(slot);
+    w.MarkDirty(slot);
     return id;
 }
 
@@ -665,6 +796,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (!c || c->enabled == enabled) return;
     c->enabled = enabled;
     if (!enabled) ++c->epoch;
+    _impl->MarkDirty(id.index);
 }
 
 int PhysicsWorld::GetLayer(ColliderId id) const {
@@ -677,7 +809,10 @@ void PhysicsWorld::SetLayer(ColliderId id, int layer) {
         Log::Error("PhysicsWorld: collider layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
-    if (Impl::Collider* c = _impl->GetCollider(id)) c->layer = layer;
+    if (Impl::Collider* c = _impl->GetCollider(id)) {
+        c->layer = layer;
+        _impl->MarkDirty(id.index);
+    }
 }
 
 bool PhysicsWorld::IsTrigger(ColliderId id) const {
@@ -686,7 +821,10 @@ bool PhysicsWorld::IsTrigger(ColliderId id) const {
 }
 
 void PhysicsWorld::SetTrigger(ColliderId id, bool isTrigger) {
-    if (Impl::Collider* c = _impl->GetCollider(id)) c->trigger = isTrigger;
+    if (Impl::Collider* c = _impl->GetCollider(id)) {
+        c->trigger = isTrigger;
+        _impl->MarkDirty(id.index);
+    }
 }
 
 std::uint64_t PhysicsWorld::GetUserData(ColliderId id) const {
@@ -779,23 +917,41 @@ bool PhysicsWorld::TestOverlap(ColliderId a, ColliderId b) const {
 }
 
 void PhysicsWorld::Impl::MoveBodies(float step, Vec2 gravity) {
-    // 1. Poses: providers for placed bodies, integration for moving ones.
+    // 1. Poses: sources and providers for placed bodies, integration for moving ones. Sources
+    //    read when moved are read for the bodies queued; an inactive body is queued again when
+    //    it is activated. A body whose pose changes has its colliders refreshed.
+    for (std::uint32_t slot : movedBodies) {
+        Body& b = bodies[slot];
+        b.moveQueued = false;
+        if (!bodies.IsLive(slot) || !b.active || b.type == BodyType::Dynamic || !b.source || b.reads != PoseReads::WhenMoved)
+            continue;
+        const BodyPose pose = b.source->CurrentPose();
+        if (std::memcmp(&pose, &b.pose, sizeof(BodyPose)) == 0) continue;
+        b.pose = pose;
+        MarkBodyDirty(slot);
+    }
+    movedBodies.clear();
     const std::uint32_t bodySlots = bodies.SlotCount();
-    for (std::uint32_t i = 0; i < bodySlots; ++i) {
-        if (!bodies.IsLive(i)) continue;
-        Body& b = bodies[i];
+    for (std::uint32_t slot = 0; slot < bodySlots; ++slot) {
+        if (!bodySteps[slot] || !bodies.IsLive(slot)) continue;
+        Body& b = bodies[slot];
         if (!b.active) continue;
         if (b.type != BodyType::Dynamic && b.source) {
-            b.pose = b.source->CurrentPose();
+            if (b.reads == PoseReads::EveryStep) {
+                const BodyPose pose = b.source->CurrentPose();
+                if (std::memcmp(&pose, &b.pose, sizeof(BodyPose)) != 0) MarkBodyDirty(slot);
+                b.pose = pose;
+            }
             continue;
         }
         if (b.type != BodyType::Dynamic && b.provider) {
             // The provider may create or destroy bodies: do not hold the slot across the call.
-            const BodyId self = bodies.HandleAt(i);
+            const BodyId self = bodies.HandleAt(slot);
             PoseProvider provider = std::move(b.provider);
             b.provider = nullptr;
             BodyPose pose = provider();
             if (Body* after = bodies.Get(self)) {
+                if (std::memcmp(&pose, &after->pose, sizeof(BodyPose)) != 0) MarkBodyDirty(slot);
                 after->pose = pose;
                 if (!after->provider) after->provider = std::move(provider);
             }
@@ -807,92 +963,122 @@ void PhysicsWorld::Impl::MoveBodies(float step, Vec2 gravity) {
             b.angularVelocity *= 1.0f / (1.0f + step * std::max(b.angularDrag, 0.0f));
         }
         if (b.type != BodyType::Static) {
+            const BodyPose before = b.pose;
             b.pose.position += b.velocity * step;
             b.pose.rotation += b.angularVelocity * step;
+            if (std::memcmp(&before, &b.pose, sizeof(BodyPose)) != 0) MarkBodyDirty(slot);
         }
     }
 }
 
-size_t PhysicsWorld::Impl::PlaceShapes(const LayerMatrix& layers) {
-    // 2. World shapes of everything that takes part, one matrix per body.
-    // Proxies are reused from step to step (they are large), so the vectors only grow.
-    const size_t parity = stepNumber & 1u;
-    std::vector<Proxy>& stepProxies = proxies[parity];
-    size_t proxyCount = 0;
-    narrowedProxies.clear();
-    // By collider slot (the order of proxies does not change what is found).
-    const std::uint32_t colliderSlots = colliders.SlotCount();
+void PhysicsWorld::Impl::PlaceShapes(const LayerMatrix& layers) {
+    // 2. World shapes and proxies of the dirty colliders, one matrix per body; the rest keep
+    //    theirs. A new layer table changes every proxy.
+    bool masksChanged = false;
+    for (int layer = 0; layer < PhysicsLayer::MaxLayers; ++layer) {
+        const std::uint32_t mask = layers.Mask(layer);
+        masksChanged = masksChanged || mask != proxyMasks[static_cast<size_t>(layer)];
+        proxyMasks[static_cast<size_t>(layer)] = mask;
+    }
+    if (masksChanged)
+        for (std::uint32_t slot = 0; slot < colliders.SlotCount(); ++slot)
+            if (colliders.IsLive(slot) || proxyNow[slot].until == Forever) MarkDirty(slot);
     // The matrix of the body of the last collider placed: a body's colliders mostly lie together.
     std::uint32_t matrixBody = NoProxy;
     Affine2D matrix;
-    for (std::uint32_t slot = 0; slot < colliderSlots; ++slot) {
-        if (!colliders.IsLive(slot)) continue;
-        Collider& c = colliders[slot];
-        if (!c.enabled) continue;
-        const Body& b = bodies[c.body];
-        if (!bodies.IsLive(c.body) || !b.active) continue;
-        if (c.latestShape < 0 || std::memcmp(&c.placedPose, &b.pose, sizeof(BodyPose)) != 0) {
-            // Moved: placed into the other shape, the last step's one is kept.
-            const int into = c.latestShape < 0 ? 0 : 1 - c.latestShape;
-            WorldShape& shape = colliderShapes[slot][static_cast<size_t>(into)];
-            if (matrixBody != c.body) {
-                matrix = Matrix(b);
-                matrixBody = c.body;
-            }
-            if (!Place(c, b, matrix, shape)) {
-                c.latestShape = -1;
-                continue;
-            }
-            c.latestShape = into;
-            c.placedPose = b.pose;
-            c.bounds = {shape.minX, shape.maxX, shape.minY, shape.maxY};
-        }
-        if (proxyCount == stepProxies.size()) stepProxies.emplace_back();
-        Proxy& proxy = stepProxies[proxyCount];
-        proxy.shape = c.latestShape;
-        proxy.minX = c.bounds[0];
-        proxy.maxX = c.bounds[1];
-        proxy.minY = c.bounds[2];
-        proxy.maxY = c.bounds[3];
-        proxy.collider = slot;
-        proxy.body = c.body;
-        proxy.epoch = c.epoch;
-        proxy.layer = c.layer;
-        proxy.mask = layers.Mask(c.layer);
-        proxy.trigger = c.trigger;
-        proxy.isStatic = b.type == BodyType::Static;
-        proxy.narrowed = c.narrowed;
-        proxy.group = c.group;
-        proxy.reach = c.reach;
-        c.proxyStep[parity] = stepNumber;
-        c.proxyAt[parity] = static_cast<std::uint32_t>(proxyCount);
-        if (c.narrowed) narrowedProxies.push_back(static_cast<std::uint32_t>(proxyCount));
-        ++proxyCount;
-    }
-    return proxyCount;
+    for (std::uint32_t slot : dirtyColliders)
+        if (colliders[slot].dirty) Refresh(slot, layers, matrixBody, matrix);
+    dirtyColliders.clear();
+    SortBoxes();
 }
 
-void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
-    // 3. Sort and sweep along x (the battlefield is long and thin), one open list per layer
-    //    so that a proxy only meets the layers its layer reaches. The sweep reads small
-    //    boxes kept apart from the large proxies; the shapes are read only when bounds meet.
-    //    Narrowed colliders stay out of it. The boxes come in the last step's order, newcomers
-    //    at the end, and an insertion sort puts them right: things move little in a step.
-    const size_t parity = stepNumber & 1u;
-    const std::vector<Proxy>& stepProxies = proxies[parity];
-    boxes.clear();
-    auto addBox = [&](std::uint32_t slot) {
-        Collider& c = colliders[slot];
-        if (c.proxyStep[parity] != stepNumber || c.sweepStep == stepNumber || c.narrowed) return;
-        c.sweepStep = stepNumber;
-        const std::uint32_t index = c.proxyAt[parity];
-        const Proxy& proxy = stepProxies[index];
-        boxes.push_back({proxy.minX, proxy.maxX, proxy.minY, proxy.maxY, index,
-                         proxy.body, proxy.mask, proxy.layer, proxy.trigger, proxy.isStatic});
+void PhysicsWorld::Impl::Refresh(std::uint32_t slot, const LayerMatrix& layers, std::uint32_t& matrixBody,
+                                 Affine2D& matrix) {
+    Collider& c = colliders[slot];
+    c.dirty = false;
+    Proxy& now = proxyNow[slot];
+    const bool wasIn = now.until == Forever;
+    auto leave = [&] {
+        if (!wasIn) return;
+        now.until = stepNumber - 1;
+        LeaveGroup(slot);
+        simNarrowed[slot] = 0;
+        if (boxAt[slot] != NoProxy) boxes[boxAt[slot]].collider = NoProxy;
+        boxAt[slot] = NoProxy;
     };
-    for (std::uint32_t slot : order) addBox(slot);
-    for (size_t i = 0; i < proxyCount; ++i) addBox(stepProxies[i].collider);
-    // Ties in x may come in any order: the pairs found do not depend on it.
+    const Body* b = colliders.IsLive(slot) ? &bodies[c.body] : nullptr;
+    if (!b || !c.enabled || !bodies.IsLive(c.body) || !b->active) return leave();
+    if (c.latestShape < 0 || std::memcmp(&c.placedPose, &b->pose, sizeof(BodyPose)) != 0) {
+        // Moved: placed into the other shape, the last step's one is kept.
+        const int into = c.latestShape < 0 ? 0 : 1 - c.latestShape;
+        WorldShape& shape = colliderShapes[slot][static_cast<size_t>(into)];
+        if (matrixBody != c.body) {
+            matrix = Matrix(*b);
+            matrixBody = c.body;
+        }
+        if (!Place(c, *b, matrix, shape)) {
+            c.latestShape = -1;
+            return leave();
+        }
+        c.latestShape = into;
+        c.placedStep = stepNumber;
+        c.placedPose = b->pose;
+        c.bounds = {shape.minX, shape.maxX, shape.minY, shape.maxY};
+    }
+    // Compared and written field by field from the collider: copies of a proxy just built
+    // field by field stall on the narrow stores.
+    const std::uint32_t mask = layers.Mask(c.layer);
+    const bool isStatic = b->type == BodyType::Static;
+    if (wasIn && c.placedStep != stepNumber && now.shape == c.latestShape && now.epoch == c.epoch &&
+        now.mask == mask && now.layer == c.layer && now.trigger == c.trigger && now.isStatic == isStatic &&
+        now.narrowed == c.narrowed && now.group == c.group && now.reach == c.reach)
+        return;
+    proxyBefore[slot] = now;
+    if (wasIn) proxyBefore[slot].until = stepNumber - 1;
+    now.collider = slot;
+    now.body = c.body;
+    now.epoch = c.epoch;
+    now.mask = mask;
+    now.layer = c.layer;
+    now.trigger = c.trigger;
+    now.isStatic = isStatic;
+    now.narrowed = c.narrowed;
+    now.group = c.group;
+    now.reach = c.reach;
+    now.shape = c.latestShape;
+    now.minX = c.bounds[0];
+    now.maxX = c.bounds[1];
+    now.minY = c.bounds[2];
+    now.maxY = c.bounds[3];
+    now.since = stepNumber;
+    now.until = Forever;
+    JoinGroup(slot, c.group);
+    simNarrowed[slot] = c.narrowed;
+    // Narrowed colliders stay out of the sweep.
+    const SweepBox box{c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3], slot, c.body,
+                       mask, c.layer, c.trigger, isStatic, stepNumber};
+    if (c.narrowed) {
+        if (boxAt[slot] != NoProxy) boxes[boxAt[slot]].collider = NoProxy;
+        boxAt[slot] = NoProxy;
+    } else if (boxAt[slot] != NoProxy) {
+        boxes[boxAt[slot]] = box;
+    } else {
+        newBoxes.push_back(box);
+    }
+}
+
+void PhysicsWorld::Impl::SortBoxes() {
+    // The boxes in the last step's order without those that left, newcomers at the end by slot,
+    // then an insertion sort puts them right: things move little in a step. Ties in x may come
+    // in any order: the pairs found do not depend on it.
+    size_t kept = 0;
+    for (const SweepBox& box : boxes)
+        if (box.collider != NoProxy) boxes[kept++] = box;
+    boxes.resize(kept);
+    std::sort(newBoxes.begin(), newBoxes.end(),
+              [](const SweepBox& a, const SweepBox& b) { return a.collider < b.collider; });
+    boxes.insert(boxes.end(), newBoxes.begin(), newBoxes.end());
+    newBoxes.clear();
     for (size_t i = 1; i < boxes.size(); ++i) {
         if (!(boxes[i].minX < boxes[i - 1].minX)) continue;
         const SweepBox moving = boxes[i];
@@ -900,9 +1086,14 @@ void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
         for (; j > 0 && moving.minX < boxes[j - 1].minX; --j) boxes[j] = boxes[j - 1];
         boxes[j] = moving;
     }
-    order.clear();
-    for (const SweepBox& box : boxes) order.push_back(stepProxies[box.proxy].collider);
+    for (size_t i = 0; i < boxes.size(); ++i) boxAt[boxes[i].collider] = static_cast<std::uint32_t>(i);
+}
 
+void PhysicsWorld::Impl::SweepPairs() {
+    // 3. Sweep along x (the battlefield is long and thin), one open list per layer so that a
+    //    box only meets the layers its layer reaches. The sweep reads small boxes kept apart
+    //    from the proxies; the shapes are read only when bounds meet. Narrowed colliders stay
+    //    out of it, and two still colliders are left to CarryStillPairs.
     for (auto& list : sweep) list.clear();
     current.clear();
     b2Transform identity;
@@ -910,6 +1101,7 @@ void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
     const std::uint32_t boxCount = static_cast<std::uint32_t>(boxes.size());
     for (std::uint32_t index = 0; index < boxCount; ++index) {
         const SweepBox& p = boxes[index];
+        const bool pStill = p.since < stepNumber;
         std::uint32_t mask = p.mask;
         while (mask) {
             const int layer = std::countr_zero(mask);
@@ -923,10 +1115,11 @@ void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
                     continue;
                 }
                 ++k;
+                if (pStill && q.since < stepNumber) continue;
                 if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
                 if (q.minY > p.maxY || p.minY > q.maxY) continue;
-                const Proxy& pp = stepProxies[p.proxy];
-                const Proxy& qp = stepProxies[q.proxy];
+                const Proxy& pp = proxyNow[p.collider];
+                const Proxy& qp = proxyNow[q.collider];
                 const WorldShape& ps = ShapeOf(pp);
                 const WorldShape& qs = ShapeOf(qp);
                 const int quick = QuickOverlap(ps, qs);
@@ -941,19 +1134,32 @@ void PhysicsWorld::Impl::SweepPairs(size_t proxyCount) {
     }
 }
 
-void PhysicsWorld::Impl::NarrowedPairs(size_t proxyCount) {
+void PhysicsWorld::Impl::CarryStillPairs() {
+    for (const Pair& pair : previous) {
+        const Proxy& a = proxyNow[pair.a];
+        const Proxy& b = proxyNow[pair.b];
+        if (a.until == Forever && b.until == Forever && Still(pair.a) && Still(pair.b) &&
+            a.epoch == pair.epochA && b.epoch == pair.epochB)
+            current.push_back(pair);
+    }
+}
+
+void PhysicsWorld::Impl::NarrowedPairs() {
     // 3b. Narrowed colliders against the colliders of the group they reach, and nothing else.
-    if (narrowedProxies.empty()) return;
-    std::vector<Proxy>& stepProxies = proxies[stepNumber & 1u];
-    IndexGroups(stepProxies, proxyCount);
-    for (std::uint32_t pi : narrowedProxies) {
-        const Proxy& p = stepProxies[pi];
-        for (std::uint32_t qi = FirstOfGroup(p.reach); qi != NoProxy; qi = stepProxies[qi].nextInGroup) {
-            const Proxy& q = stepProxies[qi];
+    narrowedColliders.clear();
+    const std::uint32_t slots = static_cast<std::uint32_t>(simNarrowed.size());
+    for (std::uint32_t i = 0; i < slots; ++i)
+        if (simNarrowed[i]) narrowedColliders.push_back(i);
+    for (std::uint32_t pi : narrowedColliders) {
+        const Proxy& p = proxyNow[pi];
+        const bool pStill = Still(pi);
+        for (std::uint32_t qi = FirstOfGroup(p.reach); qi != NoProxy; qi = groupNext[qi]) {
+            const Proxy& q = proxyNow[qi];
             if (q.narrowed) {
                 // Both narrowed: both must reach each other, and the pair is taken once.
                 if (q.reach != p.group || p.group == 0 || q.collider < p.collider) continue;
             }
+            if (pStill && Still(qi)) continue;  // carried over
             if (!MeetsInOrder(p, q)) continue;
             const std::uint32_t a = std::min(p.collider, q.collider);
             const std::uint32_t b = std::max(p.collider, q.collider);
@@ -1014,9 +1220,10 @@ void PhysicsWorld::Simulate(float step) {
 
     ++w.stepNumber;
     w.MoveBodies(step, gravity);
-    const size_t proxyCount = w.PlaceShapes(layers);
-    w.SweepPairs(proxyCount);
-    w.NarrowedPairs(proxyCount);
+    w.PlaceShapes(layers);
+    w.SweepPairs();
+    w.NarrowedPairs();
+    w.CarryStillPairs();
     w.FindEntered();
     w.ReportEntered();
 }

@@ -9,7 +9,9 @@
 //
 // A step allocates nothing once its working storage has grown to the scene's size: the sweep
 // keeps its order from the last step, and colliders aimed at one owner's colliders (a hitbox
-// at its target) are tested against those alone instead of against the crowd.
+// at its target) are tested against those alone instead of against the crowd. Only colliders
+// that moved or changed are placed again, and two that did neither keep their overlap from
+// the last step without a new test.
 
 #include <cstdint>
 #include <functional>
@@ -98,6 +100,11 @@ protected:
     ~PoseSource() = default;
 };
 
+// When a pose source is read: at every step, or only at the first step after it is set, after
+// the body is activated or given a pose, and after PhysicsWorld::MarkMoved (an owner that
+// knows when its placement changes: bodies that did not move then cost nothing).
+enum class PoseReads { EveryStep, WhenMoved };
+
 struct Bounds {
     Vec2 min;
     Vec2 max;
@@ -126,8 +133,11 @@ public:
     void SetRotation(BodyId body, float degrees);
     // Read at the start of each step for a static or kinematic body; none clears it.
     void SetPoseProvider(BodyId body, PoseProvider provider);
-    // Read at the start of each step instead of a provider; none clears it.
-    void SetPoseSource(BodyId body, const PoseSource* source);
+    // Read at the start of each step (or as `reads` says) instead of a provider; none clears it.
+    void SetPoseSource(BodyId body, const PoseSource* source, PoseReads reads = PoseReads::EveryStep);
+    // The body's pose source has a new answer: it is read at the start of the next step.
+    // Cheap enough to call at every change (the body is queued once).
+    void MarkMoved(BodyId body);
     BodyType GetType(BodyId body) const;
     void SetType(BodyId body, BodyType type);
     Vec2 GetVelocity(BodyId body) const;

@@ -25,7 +25,9 @@ void Collider2D::Bind(IEntityManager& manager) {
     body.userData = reinterpret_cast<std::uint64_t>(this);
     _body = world.CreateBody(body);
     // This component answers the pose: the body goes with it (Unbind), so it never outlives it.
-    world.SetPoseSource(_body, this);
+    world.SetPoseSource(_body, this, Engine::PoseReads::WhenMoved);
+    _moveMarked = true;  // setting the source queued a read
+    GetObject().AddTransformWatcher(this);
     Engine::ColliderDef def = _def;
     def.userData = reinterpret_cast<std::uint64_t>(this);
     def.group = GroupOf(GetObject().GetComponentInParent<Entity>());
@@ -55,13 +57,15 @@ void Collider2D::ReachAll() {
 }
 
 Engine::BodyPose Collider2D::CurrentPose() const {
-    // Most objects stand still in a step: their pose is not worked out again.
-    const std::uint64_t stamp = FastTransform::ChainStamp(GetObject());
-    if (_poseStamp != 0 && stamp <= _poseStamp) return _pose;
+    _moveMarked = false;
     const Engine::Transform t = FastTransform::FromMatrix(FastTransform::WorldMatrix(GetObject()));
-    _pose = {t.position, t.rotation, t.scale};
-    _poseStamp = stamp;
-    return _pose;
+    return {t.position, t.rotation, t.scale};
+}
+
+void Collider2D::OnTransformChanged() {
+    if (_moveMarked || !_world || _worldLife.expired()) return;
+    _moveMarked = true;
+    _world->MarkMoved(_body);
 }
 
 Collider2D* Collider2D::FromUserData(std::uint64_t data) { return reinterpret_cast<Collider2D*>(data); }
@@ -69,6 +73,9 @@ Collider2D* Collider2D::FromUserData(std::uint64_t data) { return reinterpret_ca
 void Collider2D::OnDestroy() { Unbind(); }
 
 void Collider2D::Unbind() {
+    // Also from the destructor while the object is torn down: its watcher list outlives its
+    // components.
+    if (_world) GetObject().RemoveTransformWatcher(this);
     if (_world && !_worldLife.expired()) _world->DestroyBody(_body);
     _world = nullptr;
     _body = {};

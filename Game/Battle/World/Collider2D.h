@@ -2,7 +2,9 @@
 // A collider on a battle object: the shape, its layer and trigger flag as the template gives
 // them. The physics world is the battle's; the collider joins it through Bind (the unit or
 // projectile that owns the object calls it when it is first registered) and follows its
-// object's world transform at every step. The layer may be set before binding.
+// object's world transform: a change anywhere up the chain marks the body moved, and the next
+// step reads the new placement (unmoved colliders cost the step nothing). The layer may be set
+// before binding.
 //
 // Each collider belongs to the group of its entity (the nearest one at or above its object),
 // and may be narrowed to the colliders of one entity: a hitbox aimed at a target then never
@@ -13,13 +15,14 @@
 
 #include "Engine/Component.h"
 #include "Engine/Physics/PhysicsWorld.h"
+#include "Engine/TransformWatcher.h"
 
 namespace Tolvar {
 
 class IEntityManager;
 class Entity;
 
-class Collider2D : public Engine::Component, private Engine::PoseSource {
+class Collider2D : public Engine::Component, private Engine::PoseSource, private Engine::TransformWatcher {
 public:
     using TriggerCallback = std::function<void(Collider2D& other)>;
 
@@ -62,6 +65,7 @@ protected:
 private:
     void Unbind();
     Engine::BodyPose CurrentPose() const override;
+    void OnTransformChanged() override;
 
     Engine::ColliderDef _def;
     Engine::PhysicsWorld* _world = nullptr;
@@ -72,9 +76,8 @@ private:
     TriggerCallback _onTriggerEnter;
     bool _narrowed = false;
     std::uint64_t _reach = 0;
-    // The pose as last worked out, and the object's chain stamp then (0: none yet).
-    mutable Engine::BodyPose _pose;
-    mutable std::uint64_t _poseStamp = 0;
+    // Marked moved since the physics last read the pose: later moves need no new mark.
+    mutable bool _moveMarked = false;
 };
 
 }  // namespace Tolvar
