@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Engine/Log.h"
+#include "Engine/ScopedFlag.h"
 #include "Engine/SlotMap.h"
 
 namespace Engine {
@@ -1212,11 +1213,7 @@ void PhysicsWorld::Simulate(float step) {
         Log::Error("PhysicsWorld: Simulate with a step that is not a non-negative number; ignored");
         return;
     }
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(w.simulating);
+    ScopedFlag simulating(w.simulating);
 
     ++w.stepNumber;
     w.MoveBodies(step, gravity);

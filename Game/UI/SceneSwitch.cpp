@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Engine/Log.h"
+#include "Engine/ScopedFlag.h"
 #include "Game/UI/LevelScene.h"
 #include "Game/UI/TransitionLayer.h"
 #include "Runtime/Core/Service.h"
@@ -14,14 +15,10 @@ namespace {
 
 bool g_switching = false;
 
-// Clears the flag however the switch ends.
-struct SwitchFlag {
-    SwitchFlag() { g_switching = true; }
-    ~SwitchFlag() { g_switching = false; }
-};
 
 Engine::Task<bool> Run(std::string scene, int level, float duration) {
-    SwitchFlag flag;
+    // Lowered however the switch ends.
+    Engine::ScopedFlag flag(g_switching);
     auto loader = Ovra::ServiceLocator::Resolve<Ovra::ISceneLoader>();
     if (TransitionLayer* layer = TransitionLayer::Instance()) co_await layer->FadeIn(duration);
     bool loaded = false;

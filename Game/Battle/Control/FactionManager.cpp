@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Engine/Random.h"
+#include "Engine/ScopedFlag.h"
 #include "Game/Battle/Control/KindStatRows.h"
 #include "Game/Battle/World/Units/ArcherTower.h"
 #include "Game/Battle/World/Units/RearrangeSoldier.h"
@@ -113,11 +114,7 @@ void DefaultFactionManager::SortSoldier() {
         _rearrangeSoldier->Sort(FindSoldierByFaction(_faction));
         return;
     }
-    struct Sorting {
-        bool& flag;
-        explicit Sorting(bool& f) : flag(f) { flag = true; }
-        ~Sorting() { flag = false; }
-    } sorting(_sorting);
+    Engine::ScopedFlag sorting(_sorting);
     CollectSoldiers(_faction, _sortList);
     _rearrangeSoldier->Sort(_sortList);
 }

@@ -8,6 +8,7 @@
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "Engine/Skeleton/SkeletonData.h"
+#include "tests/Engine/EngineTestDir.h"
 
 namespace Engine {
 namespace {
@@ -23,17 +24,10 @@ std::string ReadSample() {
 
 class SkeletonCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("tolvar-skeleton-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "Skeletons");
-    }
-    void TearDown() override { fs::remove_all(root); }
-    void Write(const std::string& text) {
-        std::ofstream out(root / "Skeletons" / "Unit.json", std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    fs::path root;
+    void SetUp() override { fs::create_directories(root / "Skeletons"); }
+    void Write(const std::string& text) { EngineTest::WriteFile(root / "Skeletons" / "Unit.json", text); }
+    EngineTest::TempDir dir{"skeleton_cache"};
+    const fs::path& root = dir.Path();
 };
 
 TEST_F(SkeletonCacheTest, ALoadedSkeletonIsSharedWhileInUse) {
