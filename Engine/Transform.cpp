@@ -14,21 +14,10 @@ Affine2D Affine2D::Rotation(float degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
-Affine2D Affine2D::Compose(Vec2 position, float rotationDegrees, Vec2 scale) {
-    // Most things are never rotated and their matrices are composed often: skip the
-    // trigonometry, with the same numbers (cos ±0 is 1, sin ±0 is ±0).
-    if (rotationDegrees == 0.0f) {
-        const float sn = rotationDegrees;
-        return {scale.x, sn * scale.x, -sn * scale.y, scale.y, position.x, position.y};
-    }
+Affine2D Affine2D::ComposeRotated(Vec2 position, float rotationDegrees, Vec2 scale) {
     float r = rotationDegrees * DegreesToRadians;
     float cs = std::cos(r), sn = std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};
-}
-
-Affine2D Affine2D::operator*(const Affine2D& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2D Affine2D::Inverse() const {

@@ -33,14 +33,28 @@ struct Affine2D {
     static Affine2D Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2D Rotation(float degrees);
     // Translate * Rotate * Scale: how a local transform places its content in the parent.
-    static Affine2D Compose(Vec2 position, float rotationDegrees, Vec2 scale);
+    // Inline: battle objects compose their chains millions of times, almost all unrotated.
+    static Affine2D Compose(Vec2 position, float rotationDegrees, Vec2 scale) {
+        // Skips the trigonometry with the same numbers (cos ±0 is 1, sin ±0 is ±0).
+        if (rotationDegrees == 0.0f) {
+            const float sn = rotationDegrees;
+            return {scale.x, sn * scale.x, -sn * scale.y, scale.y, position.x, position.y};
+        }
+        return ComposeRotated(position, rotationDegrees, scale);
+    }
 
-    Affine2D operator*(const Affine2D& o) const;
+    Affine2D operator*(const Affine2D& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     float Determinant() const { return a * d - b * c; }
     // The inverse; identity for a singular matrix (a zero scale has no inverse to use).
     Affine2D Inverse() const;
+
+private:
+    static Affine2D ComposeRotated(Vec2 position, float rotationDegrees, Vec2 scale);
 };
 
 struct Transform {

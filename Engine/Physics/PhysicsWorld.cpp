@@ -232,7 +232,9 @@ struct PhysicsWorld::Impl {
     // The sweep's boxes kept in x order from step to step, so that sorting them is nearly free;
     // newcomers wait apart until the sort.
     std::vector<SweepBox> boxes, newBoxes;
-    std::array<std::vector<std::uint32_t>, PhysicsLayer::MaxLayers> sweep;
+    // The sweep's open boxes per layer, those that changed this step apart from the still ones:
+    // a still box need only meet the changed ones.
+    std::array<std::vector<std::uint32_t>, PhysicsLayer::MaxLayers> sweep, sweepStill;
     std::vector<Pair> previous, current, entered;
     std::vector<std::uint32_t> narrowedColliders;
     std::vector<std::uint32_t> reachChangedColliders;
@@ -1072,9 +1074,12 @@ void PhysicsWorld::Impl::SortBoxes() {
     // The boxes in the last step's order without those that left, newcomers at the end by slot,
     // then an insertion sort puts them right: things move little in a step. Ties in x may come
     // in any order: the pairs found do not depend on it.
+    // Only the places from the first change on are written again: most steps change few.
     size_t kept = 0;
-    for (const SweepBox& box : boxes)
-        if (box.collider != NoProxy) boxes[kept++] = box;
+    while (kept < boxes.size() && boxes[kept].collider != NoProxy) ++kept;
+    size_t firstChanged = kept;
+    for (size_t i = kept; i < boxes.size(); ++i)
+        if (boxes[i].collider != NoProxy) boxes[kept++] = boxes[i];
     boxes.resize(kept);
     std::sort(newBoxes.begin(), newBoxes.end(),
               [](const SweepBox& a, const SweepBox& b) { return a.collider < b.collider; });
@@ -1086,52 +1091,66 @@ void PhysicsWorld::Impl::SortBoxes() {
         size_t j = i;
         for (; j > 0 && moving.minX < boxes[j - 1].minX; --j) boxes[j] = boxes[j - 1];
         boxes[j] = moving;
+        firstChanged = std::min(firstChanged, j);
     }
-    for (size_t i = 0; i < boxes.size(); ++i) boxAt[boxes[i].collider] = static_cast<std::uint32_t>(i);
+    for (size_t i = firstChanged; i < boxes.size(); ++i) boxAt[boxes[i].collider] = static_cast<std::uint32_t>(i);
 }
 
 void PhysicsWorld::Impl::SweepPairs() {
     // 3. Sweep along x (the battlefield is long and thin), one open list per layer so that a
     //    box only meets the layers its layer reaches. The sweep reads small boxes kept apart
     //    from the proxies; the shapes are read only when bounds meet. Narrowed colliders stay
-    //    out of it, and two still colliders are left to CarryStillPairs.
+    //    out of it, and two still colliders are left to CarryStillPairs: a still box scans only
+    //    the changed boxes' lists, a changed one both. A still list is pruned by the changed
+    //    boxes' scans, so each box leaves it once.
     for (auto& list : sweep) list.clear();
+    for (auto& list : sweepStill) list.clear();
     current.clear();
     b2Transform identity;
     identity.SetIdentity();
+    // Bits of the layers whose lists hold boxes, so that a box skips the empty ones.
+    std::uint32_t changedLayers = 0, stillLayers = 0;
+    auto scan = [&](std::vector<std::uint32_t>& open, std::uint32_t& layers, std::uint32_t bit, const SweepBox& p) {
+        for (size_t k = 0; k < open.size();) {
+            const SweepBox& q = boxes[open[k]];
+            if (q.maxX < p.minX) {
+                open[k] = open.back();
+                open.pop_back();
+                continue;
+            }
+            ++k;
+            if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
+            if (q.minY > p.maxY || p.minY > q.maxY) continue;
+            const Proxy& pp = proxyNow[p.collider];
+            const Proxy& qp = proxyNow[q.collider];
+            const WorldShape& ps = ShapeOf(pp);
+            const WorldShape& qs = ShapeOf(qp);
+            const int quick = QuickOverlap(ps, qs);
+            if (quick == 0) continue;
+            if (quick < 0 && !b2TestOverlap(ps.Shape(), 0, qs.Shape(), 0, identity, identity)) continue;
+            const std::uint32_t a = std::min(pp.collider, qp.collider);
+            const std::uint32_t b = std::max(pp.collider, qp.collider);
+            current.push_back({a, b, colliders[a].epoch, colliders[b].epoch});
+        }
+        if (open.empty()) layers &= ~bit;
+    };
     const std::uint32_t boxCount = static_cast<std::uint32_t>(boxes.size());
     for (std::uint32_t index = 0; index < boxCount; ++index) {
         const SweepBox& p = boxes[index];
         const bool pStill = p.since < stepNumber;
-        std::uint32_t mask = p.mask;
-        while (mask) {
-            const int layer = std::countr_zero(mask);
-            mask &= mask - 1;
-            auto& open = sweep[static_cast<size_t>(layer)];
-            for (size_t k = 0; k < open.size();) {
-                const SweepBox& q = boxes[open[k]];
-                if (q.maxX < p.minX) {
-                    open[k] = open.back();
-                    open.pop_back();
-                    continue;
-                }
-                ++k;
-                if (pStill && q.since < stepNumber) continue;
-                if (q.body == p.body || !(p.trigger || q.trigger) || (p.isStatic && q.isStatic)) continue;
-                if (q.minY > p.maxY || p.minY > q.maxY) continue;
-                const Proxy& pp = proxyNow[p.collider];
-                const Proxy& qp = proxyNow[q.collider];
-                const WorldShape& ps = ShapeOf(pp);
-                const WorldShape& qs = ShapeOf(qp);
-                const int quick = QuickOverlap(ps, qs);
-                if (quick == 0) continue;
-                if (quick < 0 && !b2TestOverlap(ps.Shape(), 0, qs.Shape(), 0, identity, identity)) continue;
-                const std::uint32_t a = std::min(pp.collider, qp.collider);
-                const std::uint32_t b = std::max(pp.collider, qp.collider);
-                current.push_back({a, b, colliders[a].epoch, colliders[b].epoch});
+        for (std::uint32_t mask = p.mask & changedLayers; mask; mask &= mask - 1) {
+            const auto layer = static_cast<size_t>(std::countr_zero(mask));
+            scan(sweep[layer], changedLayers, 1u << layer, p);
+        }
+        if (!pStill) {
+            for (std::uint32_t mask = p.mask & stillLayers; mask; mask &= mask - 1) {
+                const auto layer = static_cast<size_t>(std::countr_zero(mask));
+                scan(sweepStill[layer], stillLayers, 1u << layer, p);
             }
         }
-        sweep[static_cast<size_t>(p.layer)].push_back(index);
+        const auto own = static_cast<size_t>(p.layer);
+        (pStill ? sweepStill : sweep)[own].push_back(index);
+        (pStill ? stillLayers : changedLayers) |= 1u << own;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Game/Battle/Control/StrategyManager.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "Engine/Log.h"
@@ -196,6 +198,15 @@ int DefaultStrategyManager::CountSoldierByType(SoldierType type) {
     return count;
 }
 
+void DefaultStrategyManager::CountEveryKind(std::array<int, KindsCounted>& living) {
+    const Tolvar::Faction own = _factionManager.Faction();
+    for (Soldier* soldier : _entityManager.FindEntities<Soldier>()) {
+        if (soldier->Faction() != own) continue;
+        const auto kind = static_cast<std::size_t>(soldier->SoldierType());
+        if (kind < KindsCounted && soldier->Health() > 0.0f) ++living[kind];
+    }
+}
+
 void DefaultStrategyManager::BuySoldier() {
     IBuySoldierManager* queue = _factionManager.BuySoldierManager();
     const ILevelConfig* level = _entityManager.LevelConfig();
@@ -241,11 +252,21 @@ std::optional<SoldierType> DefaultStrategyManager::GetRandomSoldierToBuy() {
     if (!level || !queue) return std::nullopt;
     if (!_randomSoldier) _randomSoldier.emplace();
     _randomSoldier->Clear();
+    // Every kind's count from one walk of the units, made when the first kind needs it.
+    std::array<int, KindsCounted> living{};
+    bool counted = false;
+    auto countOf = [&](SoldierType type) {
+        const auto kind = static_cast<std::size_t>(type);
+        if (kind >= KindsCounted) return CountSoldierByType(type);
+        if (!counted) CountEveryKind(living);
+        counted = true;
+        return living[kind];
+    };
     for (const auto& [type, data] : level->Units(_factionManager.Faction())) {
         if (data.MaxUnits <= 0) continue;
         // A kind the queue cannot train is no candidate.
         if (!queue->GetBuyer(type)) continue;
-        if (Queued(type) + CountSoldierByType(type) < data.MaxUnits) _randomSoldier->AddEntry(type, data.SpawnWeight);
+        if (Queued(type) + countOf(type) < data.MaxUnits) _randomSoldier->AddEntry(type, data.SpawnWeight);
     }
     if (_randomSoldier->Empty()) return std::nullopt;
     return _randomSoldier->GetRandom(_entityManager.GetRandom());

@@ -9,6 +9,8 @@
 // Only a commander made with the automatic flag acts; the player's side's only sets its side
 // to defend at the start of a defence level.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 #include "Game/Battle/Control/BuySoldierManager.h"
@@ -51,6 +53,9 @@ public:
     std::optional<SoldierType> GetRandomSoldierToBuy();
     // Living soldiers (health above 0) of this side and kind.
     int CountSoldierByType(SoldierType type);
+    // The same for every kind below KindsCounted at once, added into `living`.
+    static constexpr std::size_t KindsCounted = static_cast<std::size_t>(SoldierType::BombardierZombie) + 1;
+    void CountEveryKind(std::array<int, KindsCounted>& living);
     // The three periodic checks, as the timers run them.
     void Attack();
     void DefenseCheck();

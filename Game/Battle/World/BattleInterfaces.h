@@ -34,6 +34,7 @@ class SkillManager;
 class RearrangeSoldier;
 class Soldier;
 class Statue;
+class TargetIndex;
 class Updater;
 class IFactionManager;
 class IStrategyManager;
@@ -136,6 +137,8 @@ public:
     virtual void RemoveEntity(Entity& entity) = 0;
     // The live list of a class: every registered entity whose chain holds the class.
     virtual const std::vector<Entity*>& EntitiesOf(const EntityClass& type) = 0;
+    // The kept positions of that list for target searches; none when the hub keeps none.
+    virtual TargetIndex* TargetIndexFor(const EntityClass& /*type*/) { return nullptr; }
     // The live list of the registered entities' Updaters.
     virtual const std::vector<Updater*>& Updaters() const = 0;
     // Appended to the fixed step.

@@ -61,6 +61,7 @@ public:
     const std::vector<Entity*>& EntitiesOf(const EntityClass& type) override;
     // The positions kept beside the live list of `type`, for the target searches.
     TargetIndex& TargetIndexOf(const EntityClass& type);
+    TargetIndex* TargetIndexFor(const EntityClass& type) override { return &TargetIndexOf(type); }
     const std::vector<Updater*>& Updaters() const override { return _updaters; }
     // Not owned: the activity must outlive the manager or never be stepped again.
     void AddActivity(IActivity& activity) override;

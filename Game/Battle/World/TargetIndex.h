@@ -1,17 +1,20 @@
 #pragma once
 // The world positions of one entity class's live list, kept beside the list in its order, so
 // that a target search reads a compact array instead of composing every candidate's transform
-// chain and asking it a row of virtual questions. An entry is trusted only while the chain
-// stamp of its object is the one seen when the position was read: whatever has moved since (a
-// unit that stepped, one spawned, one placed by hand) is read again, so a search sees exactly
-// the positions of the moment, and visits in the list's order, so ties fall as they did.
+// chain and asking it a row of virtual questions. Each entry watches its entity's object and is
+// marked when anything moves it (its own transform, an ancestor's, a new parent): a marked
+// entry is read again at the next search, so a search sees exactly the positions of the
+// moment, and visits in the list's order, so ties fall as they did. An unmarked entry costs
+// no read of the entity at all.
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Engine/Component.h"
 #include "Engine/Object.h"
 #include "Engine/Transform.h"
+#include "Engine/TransformWatcher.h"
 #include "Game/Battle/World/BattleInterfaces.h"
 #include "Game/Battle/World/Entity.h"
 #include "Game/Battle/World/FastTransform.h"
@@ -20,9 +23,15 @@ namespace Tolvar {
 
 class TargetIndex {
 public:
+    TargetIndex() = default;
+    TargetIndex(const TargetIndex&) = delete;
+    TargetIndex& operator=(const TargetIndex&) = delete;
+    // Leaves no watcher behind on the objects that outlive the index.
+    ~TargetIndex();
+
     // Runs visit(entity, position, d) for every entity of `list`, in its order, whose world
     // position lies at a squared distance d < bound from `from`. `bound` is read before each
-    // entity, so the visitor may narrow it.
+    // entity, so the visitor may narrow it. Nothing may move while a visit runs.
     template <typename F>
     void Visit(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, F&& visit);
 
@@ -42,53 +51,46 @@ public:
 private:
     struct Entry {
         Entity* entity = nullptr;
-        const Engine::Object* object = nullptr;
-        std::uint64_t stamp = 0;
         Engine::Vec2 position;
+        bool moved = false;
+    };
+    // One per entry, at a fixed address: the object it watches holds a pointer to it.
+    class Watch final : public Engine::TransformWatcher {
+    public:
+        Watch(TargetIndex& index, std::size_t slot) : _index(index), _slot(slot) {}
+        void OnTransformChanged() override { _index._entries[_slot].moved = true; }
+        void WatchObject(Engine::Object& object);
+        void Unwatch();
+
+    private:
+        TargetIndex& _index;
+        std::size_t _slot;
+        Engine::ObjectHandle _object;
     };
 
     static float DistanceSquared(Engine::Vec2 a, Engine::Vec2 b) {
         const Engine::Vec2 d = a - b;
         return d.x * d.x + d.y * d.y;
     }
+    void Grow(std::size_t size);
+    void Bind(std::size_t slot, Entity& entity);
 
     std::vector<Entry> _entries;
+    std::vector<std::unique_ptr<Watch>> _watches;
 };
 
 template <typename F>
 void TargetIndex::Visit(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, F&& visit) {
-    if (_entries.size() != list.size()) _entries.resize(list.size());
-    // Each object is read for its stamp, one cache miss each unless asked for ahead.
-    constexpr std::size_t Ahead = 8;
-    const Engine::Object* lastParent = nullptr;
-    std::uint64_t lastParentStamp = 0;
-    for (std::size_t i = 0; i < list.size() && i < _entries.size(); ++i) {
-        if (i + Ahead < _entries.size())
-            if (const auto* next = reinterpret_cast<const char*>(_entries[i + Ahead].object)) {
-                __builtin_prefetch(next);
-                __builtin_prefetch(next + 64);
-            }
+    // Entries are kept when the list shrinks: their watchers stay on objects that may come back.
+    if (_entries.size() < list.size()) Grow(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
         Entity* entity = list[i];
         Entry& entry = _entries[i];
         if (entry.entity != entity) {
-            entry.entity = entity;
-            entry.object = &entity->GetObject();
-            entry.stamp = FastTransform::ChainStamp(*entry.object);
-            entry.position = FastTransform::WorldPosition(*entry.object);
-        } else {
-            // FastTransform::ChainStamp, with the chain above shared by most entries walked
-            // once: nothing moves while a visit runs.
-            const Engine::Object* parent = entry.object->Parent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                lastParentStamp = parent ? FastTransform::ChainStamp(*parent) : 0;
-            }
-            const std::uint64_t own = entry.object->TransformStamp();
-            const std::uint64_t stamp = own > lastParentStamp ? own : lastParentStamp;
-            if (stamp != entry.stamp) {
-                entry.stamp = stamp;
-                entry.position = FastTransform::WorldPosition(*entry.object);
-            }
+            Bind(i, *entity);
+        } else if (entry.moved) {
+            entry.moved = false;
+            entry.position = FastTransform::WorldPosition(entity->GetObject());
         }
         const float d = DistanceSquared(entry.position, from);
         if (d < bound) visit(*entity, entry.position, d);

@@ -45,7 +45,7 @@ public:
 private:
     // The first callbacks sit in place and the rest on the heap one by one: appending never
     // moves a callable, so one may register another while it runs.
-    template <typename F>
+    template <typename F, std::size_t InPlace = 2>
     class List {
     public:
         std::size_t Size() const { return _size; }
@@ -57,7 +57,6 @@ private:
         }
 
     private:
-        static constexpr std::size_t InPlace = 2;
         std::array<F, InPlace> _first;
         std::vector<std::unique_ptr<F>> _more;
         std::size_t _size = 0;
@@ -65,7 +64,8 @@ private:
 
     static void Run(List<Callback>& list);
 
-    List<UpdateCallback> _updateCallbacks;
+    // A unit registers three or four per-step callbacks: all in place, no pointer to follow.
+    List<UpdateCallback, 4> _updateCallbacks;
     float _timeMultiplier = 1.0f;
     List<Callback> _beginCallbacks;
     List<Callback> _endCallbacks;

@@ -63,7 +63,12 @@ TEST(PhysicsOverlapAgreementTest, TouchingUprightBoxesAndCirclesOnAGrid) {
     EXPECT_EQ(scene.world.OverlapCount(), expected.size());
 }
 
-TEST(PhysicsOverlapAgreementTest, RandomCrowdsOverManySteps) {
+// Every body moving at every step, about a third of them, or a few: still colliders meet the
+// moved ones through other lists than moved ones do.
+class PhysicsOverlapCrowdTest : public ::testing::TestWithParam<float> {};
+
+TEST_P(PhysicsOverlapCrowdTest, RandomCrowdsOverManySteps) {
+    const float moving = GetParam();
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
         Scene scene;
         Random random(seed);
@@ -90,6 +95,7 @@ TEST(PhysicsOverlapAgreementTest, RandomCrowdsOverManySteps) {
             EXPECT_EQ(scene.entered, fresh) << "seed " << seed << " step " << step;
             overlapping = expected;
             for (BodyId body : scene.bodies) {
+                if (random.Range(0.0f, 1.0f) >= moving) continue;
                 BodyPose pose = scene.world.GetPose(body);
                 pose.position.x += random.Range(-0.2f, 0.2f);
                 pose.position.y += random.Range(-0.1f, 0.1f);
@@ -98,6 +104,8 @@ TEST(PhysicsOverlapAgreementTest, RandomCrowdsOverManySteps) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShareMoving, PhysicsOverlapCrowdTest, ::testing::Values(1.0f, 0.3f, 0.05f));
 
 }  // namespace
 }  // namespace Engine

@@ -255,9 +255,11 @@ protected:
     int ScheduleAlive(float delay, F action) {
         IScheduleManager* scheduler = Scheduler();
         if (!scheduler) return 0;
-        // The object is pooled: a timer of an earlier life must not act on the next one.
-        return scheduler->ScheduleOnce(delay, [handle = HandleAs<Soldier>(), life = _life, action = std::move(action)] {
-            Soldier* self = handle.Get();
+        // The object is pooled: a timer of an earlier life must not act on the next one. The
+        // handle names this very component (ids are never reused on an object), so the cast
+        // needs no type check.
+        return scheduler->ScheduleOnce(delay, [handle = Handle(), life = _life, action = std::move(action)] {
+            Soldier* self = static_cast<Soldier*>(handle.Get());
             if (self && self->IsAlive() && self->_life == life) action(*self);
         });
     }

@@ -223,5 +223,22 @@ TEST_F(TargetIndexTest, AVisitGoesInListOrderToTheEntitiesInsideTheBoundAsItNarr
     EXPECT_EQ(seen, (std::vector<Entity*>{a, b, c}));
 }
 
+TEST_F(TargetIndexTest, AnIndexGoneLeavesNothingOnTheUnitsItWatched) {
+    Swordmen* a = Ally({0, 0});
+    Swordmen* b = Foe({2, 0});
+    float bound = 100.0f;
+    int seen = 0;
+    {
+        TargetIndex index;
+        index.Visit(manager->EntitiesOf(Soldier::StaticClass()), {0, 0}, bound, [&](Entity&, Engine::Vec2, float) { ++seen; });
+    }
+    EXPECT_EQ(seen, 2);
+    // The units move on; nothing may call into the index that is gone.
+    a->SetLocalPosition({1, 0});
+    b->SetLocalPosition({3, 0});
+    view.SetLocalPosition({0.5f, 0});
+    EXPECT_EQ(a->FindNearestTarget(), ScanNearest(*a, *manager));
+}
+
 }  // namespace
 }  // namespace Tolvar::UnitTesting
