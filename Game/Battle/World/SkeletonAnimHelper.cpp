@@ -14,20 +14,31 @@ void SkeletonAnimHelper::Awake() {
     if (!_animation && !_skeletonName.empty() && Engine::Host::HasCurrent())
         _animation = std::make_shared<Engine::SkeletonAnimator>(
             Engine::LoadSkeleton(Engine::Host::Current().GetResources(), _skeletonName));
+    GetObject().AddTransformWatcher(this);
+    _watching = true;
+    _moved = true;
     if (auto* updater = GetComponent<Updater>()) {
         updater->OnUpdate([this](float delta) {
             if (!_animation) return;
             // Only when the object has moved (others set the same matrix, if any). The same
             // numbers as Object::WorldMatrix, without the sine and cosine of no rotation.
-            const std::uint64_t stamp = FastTransform::ChainStamp(GetObject());
-            if (_placed != _animation.get() || stamp > _placedStamp) {
+            if (_placed != _animation.get() || _moved) {
                 _animation->SetObjectMatrix(FastTransform::WorldMatrix(GetObject()));
                 _placed = _animation.get();
-                _placedStamp = stamp;
+                _moved = false;
             }
             _animation->Advance(delta);
         });
     }
+}
+
+// Also from the destructor while the object is torn down: its watcher list outlives its
+// components.
+SkeletonAnimHelper::~SkeletonAnimHelper() { SkeletonAnimHelper::OnDestroy(); }
+
+void SkeletonAnimHelper::OnDestroy() {
+    if (_watching) GetObject().RemoveTransformWatcher(this);
+    _watching = false;
 }
 
 std::shared_ptr<Engine::AnimationEntry> SkeletonAnimHelper::PlayAnimByName(std::string_view anim, bool loop,

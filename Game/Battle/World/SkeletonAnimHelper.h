@@ -3,7 +3,6 @@
 // right, set its skin. The skeleton advances on the battle's fixed step (through the object's
 // Updater), so it freezes with a paused battle.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,12 +11,15 @@
 
 #include "Engine/Component.h"
 #include "Engine/Skeleton/SkeletonAnimator.h"
+#include "Engine/TransformWatcher.h"
 #include "Game/Data/BattleEnums.h"
 
 namespace Tolvar {
 
-class SkeletonAnimHelper : public Engine::Component {
+class SkeletonAnimHelper : public Engine::Component, private Engine::TransformWatcher {
 public:
+    ~SkeletonAnimHelper() override;
+
     // The skeleton (the template names it; tests and tools may set one).
     Engine::SkeletonAnimator* Animation() const { return _animation.get(); }
     void SetAnimation(std::shared_ptr<Engine::SkeletonAnimator> animator) { _animation = std::move(animator); }
@@ -38,16 +40,21 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    // Told of every move of the object or its ancestors: the skeleton's matrix is set again.
+    void OnTransformChanged() override { _moved = true; }
+
     std::shared_ptr<Engine::SkeletonAnimator> _animation;
     std::string _skeletonName;
     std::vector<std::string> _facingChildren;
     // 0 at first: neither LEFT nor RIGHT.
     SoldierDirection _direction = static_cast<SoldierDirection>(0);
-    // The animator given the object's matrix last, and the object's chain stamp then.
+    // The animator given the object's matrix last, and whether the object moved since.
     const Engine::SkeletonAnimator* _placed = nullptr;
-    std::uint64_t _placedStamp = 0;
+    bool _moved = true;
+    bool _watching = false;
 };
 
 }  // namespace Tolvar

@@ -33,7 +33,13 @@ public:
     // position lies at a squared distance d < bound from `from`. `bound` is read before each
     // entity, so the visitor may narrow it. Nothing may move while a visit runs.
     template <typename F>
-    void Visit(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, F&& visit);
+    void Visit(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, F&& visit) {
+        VisitWhere(list, from, bound, [](Engine::Vec2) { return true; }, visit);
+    }
+    // Visit for the entities whose position passes keep(position) first: a search that turns
+    // most units away by where they stand does so before any distance or read of the unit.
+    template <typename K, typename F>
+    void VisitWhere(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, K&& keep, F&& visit);
 
     // The entity now in `slot` of the list was just registered: whatever was read there is
     // not to be trusted, even for the same object.
@@ -46,7 +52,12 @@ public:
     // Visit over the hub's live list of `type`, through its index when it keeps one.
     template <typename F>
     static void VisitNear(IEntityManager& manager, const EntityClass& type, Engine::Vec2 from, const float& bound,
-                          F&& visit);
+                          F&& visit) {
+        VisitNearWhere(manager, type, from, bound, [](Engine::Vec2) { return true; }, visit);
+    }
+    template <typename K, typename F>
+    static void VisitNearWhere(IEntityManager& manager, const EntityClass& type, Engine::Vec2 from,
+                               const float& bound, K&& keep, F&& visit);
 
 private:
     struct Entry {
@@ -79,8 +90,9 @@ private:
     std::vector<std::unique_ptr<Watch>> _watches;
 };
 
-template <typename F>
-void TargetIndex::Visit(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, F&& visit) {
+template <typename K, typename F>
+void TargetIndex::VisitWhere(const std::vector<Entity*>& list, Engine::Vec2 from, const float& bound, K&& keep,
+                             F&& visit) {
     // Entries are kept when the list shrinks: their watchers stay on objects that may come back.
     if (_entries.size() < list.size()) Grow(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -92,21 +104,23 @@ void TargetIndex::Visit(const std::vector<Entity*>& list, Engine::Vec2 from, con
             entry.moved = false;
             entry.position = FastTransform::WorldPosition(entity->GetObject());
         }
+        if (!keep(entry.position)) continue;
         const float d = DistanceSquared(entry.position, from);
         if (d < bound) visit(*entity, entry.position, d);
     }
 }
 
-template <typename F>
-void TargetIndex::VisitNear(IEntityManager& manager, const EntityClass& type, Engine::Vec2 from, const float& bound,
-                            F&& visit) {
+template <typename K, typename F>
+void TargetIndex::VisitNearWhere(IEntityManager& manager, const EntityClass& type, Engine::Vec2 from,
+                                 const float& bound, K&& keep, F&& visit) {
     const std::vector<Entity*>& list = manager.EntitiesOf(type);
     if (TargetIndex* index = Of(manager, type)) {
-        index->Visit(list, from, bound, visit);
+        index->VisitWhere(list, from, bound, keep, visit);
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Engine::Vec2 at = list[i]->Position();
+        if (!keep(at)) continue;
         const float d = DistanceSquared(at, from);
         if (d < bound) visit(*list[i], at, d);
     }

@@ -397,10 +397,11 @@ Soldier* Soldier::FindTargetInDefenseMode() {
     const Tolvar::Faction own = Faction();
     Soldier* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    TargetIndex::VisitNear(*manager, Soldier::StaticClass(), p, bestDistance, [&](Entity& e, Engine::Vec2 at, float d) {
-        // The half test of IsEnemyInsideMyLand first, on the position already at hand: most
-        // units fail it, and then nothing of them need be read.
-        if (own == Tolvar::Faction::Ally ? !(at.x < 0.0f) : !(at.x > 0.0f)) return;
+    // The half test of IsEnemyInsideMyLand first, on the position already at hand: most units
+    // fail it, and then nothing of them need be read.
+    const bool ally = own == Tolvar::Faction::Ally;
+    auto inMyHalf = [ally](Engine::Vec2 at) { return ally ? at.x < 0.0f : at.x > 0.0f; };
+    auto take = [&](Entity& e, Engine::Vec2 at, float d) {
         auto* u = static_cast<Soldier*>(&e);
         if (!u->IsAlive() || u->Faction() == own) return;
         const Type type = u->SoldierType();
@@ -408,7 +409,8 @@ Soldier* Soldier::FindTargetInDefenseMode() {
         if (u->Health() <= 0.0f || u->IsAtHomeAt(at.x) || !IsEnemyInsideMyLand(u)) return;
         best = u;
         bestDistance = d;
-    });
+    };
+    TargetIndex::VisitNearWhere(*manager, Soldier::StaticClass(), p, bestDistance, inMyHalf, take);
     return best;
 }
 
