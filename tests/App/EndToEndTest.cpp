@@ -52,6 +52,14 @@ TEST(EndToEnd, APlayersRoundThroughTheScreensIsSavedAndSurvivesARestart) {
         ASSERT_TRUE(game.Click("Levels/Level1"));
         if (!game.WaitForScene("LevelScene", 5)) ASSERT_TRUE(game.Click("MapScene/Canvas/Play"));
         ASSERT_TRUE(game.WaitForScene("LevelScene", 60));
+        // The battle opens with its mission card, which a player reads and closes first: the
+        // back key sent while it shows would close the card and not pause.
+        ASSERT_TRUE(game.WaitFor([&](const nlohmann::json&) { return game.HasOpenDialog("UnlockCharacterDialog"); }, 60))
+            << game.Describe();
+        ASSERT_TRUE(game.Click("UnlockCharacterDialog/Panel/Ok"));
+        ASSERT_TRUE(game.WaitFor([](const nlohmann::json& s) {
+            return s.contains("battle") && s["battle"].value("playing", false);
+        })) << game.Describe();
         // Escape is the back key; the pause button does the same.
         game.Key("Escape");
         if (!game.WaitFor([&](const nlohmann::json&) { return game.HasOpenDialog("PauseDialog"); }, 5))
