@@ -3,13 +3,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
 
 #include "Engine/Log.h"
+#include "Engine/Video/PixelCopy.h"
 
 namespace Engine {
 
@@ -136,31 +139,19 @@ public:
     explicit PixelPainter(Color color)
         : _opaque(color.a == 255),
           _pixel(0xff000000U | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b),
-          _keep(255U - color.a),
-          _addRB(((std::uint32_t{color.r} * color.a / 255) << 16) | (std::uint32_t{color.b} * color.a / 255)),
-          _addAG((std::uint32_t{color.a} << 16) | (std::uint32_t{color.g} * color.a / 255)) {}
+          _blend(color) {}
 
     // Pixels [x0, x1) of `row`.
     void Row(std::uint32_t* row, int x0, int x1) const {
         if (x1 <= x0) return;
-        if (_opaque) {
-            std::fill(row + x0, row + x1, _pixel);
-            return;
-        }
-        // Two channels a multiplication, each in 16 bits of its own: (x + 1 + (x >> 8)) >> 8 is
-        // x / 255 for every product of two channels, and no sum carries into the next channel.
-        for (int x = x0; x < x1; ++x) {
-            const std::uint32_t p = row[x];
-            std::uint32_t rb = (p & 0x00ff00ffU) * _keep, ag = ((p >> 8) & 0x00ff00ffU) * _keep;
-            rb = ((rb + 0x00010001U + ((rb >> 8) & 0x00ff00ffU)) >> 8) & 0x00ff00ffU;
-            ag = ((ag + 0x00010001U + ((ag >> 8) & 0x00ff00ffU)) >> 8) & 0x00ff00ffU;
-            row[x] = (rb + _addRB) | ((ag + _addAG) << 8);
-        }
+        if (_opaque) std::fill(row + x0, row + x1, _pixel);
+        else _blend.Row(row + x0, x1 - x0);
     }
 
 private:
     bool _opaque;
-    std::uint32_t _pixel, _keep, _addRB, _addAG;
+    std::uint32_t _pixel;
+    ColourBlend _blend;
 };
 
 // Where an edge crosses row centre `y`, always worked out from its upper end (then its left one),
@@ -187,15 +178,19 @@ void ConvexRows(const Vec2* points, int count, int maxX, int maxY, std::vector<f
     const int first = std::max(0, PixelFrom(low)), last = std::min(maxY, PixelFrom(high));
     if (last <= first) return;
     const size_t rows = static_cast<size_t>(last - first);
-    left.assign(rows, std::numeric_limits<float>::max());
-    right.assign(rows, std::numeric_limits<float>::lowest());
+    // Grown, never shrunk: most shapes are a few rows, and this runs for each of them.
+    if (left.size() < rows) left.resize(rows), right.resize(rows);
+    float* const lefts = left.data();
+    float* const rights = right.data();
+    std::fill_n(lefts, rows, std::numeric_limits<float>::max());
+    std::fill_n(rights, rows, std::numeric_limits<float>::lowest());
     for (int i = 0; i < count; ++i) {
-        const Edge edge(points[i], points[(i + 1) % count]);
+        const Edge edge(points[i], points[i + 1 < count ? i + 1 : 0]);
         const int y0 = std::max(first, PixelFrom(edge.top.y)), y1 = std::min(last, PixelFrom(edge.bottom.y));
         for (int y = y0; y < y1; ++y) {
             const float x = edge.At(static_cast<float>(y) + 0.5f);
-            float& l = left[static_cast<size_t>(y - first)];
-            float& r = right[static_cast<size_t>(y - first)];
+            float& l = lefts[y - first];
+            float& r = rights[y - first];
             l = std::min(l, x);
             r = std::max(r, x);
         }
@@ -228,12 +223,17 @@ SdlVideo::~SdlVideo() { ReleaseRenderer(); }
 
 void SdlVideo::ReleaseRenderer() {
     DestroyKept();
-    for (auto& [key, text] : _texts) SDL_DestroyTexture(text.texture);
+    for (auto& [key, text] : _texts) {
+        SDL_DestroyTexture(text.texture);
+        if (text.pixels) SDL_FreeSurface(text.pixels);
+    }
     _texts.clear();
     _textAges.clear();
     _measured.clear();
-    for (auto& [key, image] : _images)
+    for (auto& [key, image] : _images) {
         if (image.texture) SDL_DestroyTexture(image.texture);
+        if (image.pixels) SDL_FreeSurface(image.pixels);
+    }
     _images.clear();
     for (auto& [key, font] : _fonts) TTF_CloseFont(font);
     _fonts.clear();
@@ -277,6 +277,7 @@ void SdlVideo::BeginFrame() {
 void SdlVideo::ClearIfDue() {
     if (!_clearDue || _drawingKept) return;
     _clearDue = false;
+    SdlDrawsOutput();
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
 }
@@ -284,6 +285,7 @@ void SdlVideo::ClearIfDue() {
 void SdlVideo::Clear(Color color) {
     Flush();
     if (!_drawingKept) _clearDue = false;
+    SdlDrawsOutput();
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(_renderer);
 }
@@ -311,6 +313,102 @@ void SdlVideo::WriteRects(const PixelTarget& target, const SDL_Rect* rects, std:
     }
 }
 
+void SdlVideo::SetOutputSurface(SDL_Surface* surface) {
+    _outputSurface = surface;
+    _restoreFrom = nullptr;
+    _drawnBlocks.assign(surface ? static_cast<size_t>(surface->h) : 0U, 0);
+    _blockShift = 6;
+    while (surface && ((surface->w - 1) >> _blockShift) >= 64) ++_blockShift;
+}
+
+namespace {
+
+// Bits lo to hi (at most 63).
+std::uint64_t Blocks(int lo, int hi) {
+    const std::uint64_t upTo = hi >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << hi) - 1;
+    return upTo & ~((std::uint64_t{1} << lo) - 1);
+}
+
+}  // namespace
+
+void SdlVideo::MarkDrawn(int y, int x0, int x1) {
+    _drawnBlocks[static_cast<size_t>(y)] |= Blocks(x0 >> _blockShift, (x1 - 1) >> _blockShift);
+}
+
+void SdlVideo::MarkDrawn(const SDL_Rect& rect) {
+    const int x0 = std::max(0, rect.x), x1 = std::min(_outputSurface->w, rect.x + rect.w);
+    const int y0 = std::max(0, rect.y), y1 = std::min(_outputSurface->h, rect.y + rect.h);
+    if (x1 <= x0) return;
+    const std::uint64_t blocks = Blocks(x0 >> _blockShift, (x1 - 1) >> _blockShift);
+    for (int y = y0; y < y1; ++y) _drawnBlocks[static_cast<size_t>(y)] |= blocks;
+}
+
+void SdlVideo::ShowKeptDirect(const KeptPicture& picture, const PixelTarget& target) {
+    const bool again = _restoreFrom == &picture;
+    const size_t width = static_cast<size_t>(picture.w);
+    for (int y = 0; y < picture.h; ++y) {
+        std::uint32_t* to = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        const std::uint32_t* from = picture.pixels.data() + static_cast<size_t>(y) * width;
+        std::uint64_t& drawn = _drawnBlocks[static_cast<size_t>(y)];
+        if (!again) {
+            std::memcpy(to, from, width * 4);
+        } else {
+            // Runs of drawn blocks, each copied back in one piece.
+            for (std::uint64_t left = drawn; left != 0;) {
+                const int lo = std::countr_zero(left);
+                const int hi = lo + std::countr_zero(~(left >> lo));  // one past the run
+                const size_t x0 = static_cast<size_t>(lo) << _blockShift;
+                const size_t x1 = std::min(width, static_cast<size_t>(hi) << _blockShift);
+                std::memcpy(to + x0, from + x0, (x1 - x0) * 4);
+                left = hi >= 64 ? 0 : left & ~((std::uint64_t{1} << hi) - 1);
+            }
+        }
+        drawn = 0;
+    }
+    _restoreFrom = &picture;
+}
+
+SDL_Surface* SdlVideo::KeepPixels(SDL_Surface* surface, SDL_Texture* texture) const {
+    std::uint32_t format = 0;
+    const bool keep =
+        texture && _outputSurface && _directPixels && _software &&
+        (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_ABGR8888) &&
+        !SDL_MUSTLOCK(surface) && surface->pitch % 4 == 0 &&
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 && format == surface->format->format;
+    if (keep) return surface;
+    SDL_FreeSurface(surface);
+    return nullptr;
+}
+
+bool SdlVideo::BlendDirect(const SDL_Surface* pixels, const SDL_Rect* source, const SDL_FRect& dest, Color tint) {
+    // Only one output pixel per reference pixel: SDL then lays the copy at the truncated corner,
+    // one pixel to one pixel when the truncated size is the source's, else stretched.
+    if (!pixels || Scale() != 1.0f) return false;
+    const SDL_Rect part = source ? *source : SDL_Rect{0, 0, pixels->w, pixels->h};
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > pixels->w ||
+        part.y + part.h > pixels->h)
+        return false;
+    const int x = static_cast<int>(dest.x), y = static_cast<int>(dest.y);
+    const int w = static_cast<int>(dest.w), h = static_cast<int>(dest.h);
+    if (w <= 0 || h <= 0) return true;  // SDL lays no pixel either (a bar scaled to nothing)
+    const std::optional<PixelTarget> direct = Direct();
+    if (!direct) return false;
+    const bool stretched = w != part.w || h != part.h;
+    // SDL stretches a copy reaching past the output through a picture of its own first.
+    if (stretched && (x < 0 || y < 0 || x + w > direct->w || y + h > direct->h)) return false;
+    ++_stats.rectCalls;
+    const int pitch = pixels->pitch / 4;
+    const PictureRows picture{
+        static_cast<const std::uint32_t*>(pixels->pixels) + static_cast<std::ptrdiff_t>(part.y) * pitch + part.x, pitch,
+        part.w, part.h,
+        pixels->format->format == SDL_PIXELFORMAT_ABGR8888 ? PictureRows::Order::Abgr : PictureRows::Order::Argb};
+    const PixelRows target{direct->pixels, direct->pitch, direct->w, direct->h};
+    if (stretched) BlendPictureScaled(target, picture, 0, 0, part.w, part.h, x, y, w, h, tint);
+    else BlendPicture(target, picture, x, y, tint);
+    MarkDrawn(SDL_Rect{x, y, w, h});
+    return true;
+}
+
 void SdlVideo::SetBlending(bool blend) {
     if (blend == _blending) return;
     _blending = blend;
@@ -326,6 +424,7 @@ void SdlVideo::Flush() {
     if (_software) {
         FillSpans();
     } else {
+        SdlDrawsOutput();
         SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                            static_cast<int>(_indices.size()));
         ++_stats.geometryCalls;
@@ -356,6 +455,7 @@ void SdlVideo::FillSpans() {
             int rows = 0;
             auto row = [&](int y, int x0, int x1) {
                 paint.Row(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, x0, x1);
+                MarkDrawn(y, x0, x1);
                 ++rows;
             };
             for (; i < _shapes.size() && same(_vertices[static_cast<size_t>(_shapes[i].firstVertex)].color); ++i) {
@@ -498,6 +598,7 @@ void SdlVideo::FlushRows(Color color) {
     _stats.rects += static_cast<int>(_pixelRows.size());
     if (const std::optional<PixelTarget> direct = Direct()) {
         WriteRects(*direct, _pixelRows.data(), _pixelRows.size(), color);
+        for (const SDL_Rect& r : _pixelRows) MarkDrawn(r);
         _pixelRows.clear();
         return;
     }
@@ -510,6 +611,7 @@ void SdlVideo::FlushRows(Color color) {
                          (static_cast<float>(r.w) + 0.25f) / s, (static_cast<float>(r.h) + 0.25f) / s});
     _pixelRows.clear();
     SetBlending(color.a < 255);
+    SdlDrawsOutput();
     SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectsF(_renderer, _rows.data(), static_cast<int>(_rows.size()));
 }
@@ -526,10 +628,12 @@ void SdlVideo::FillRect(const Rect& rect, Color color, float radius) {
             const SDL_Rect pixels{static_cast<int>(rect.x * s), static_cast<int>(rect.y * s),
                                   std::max(static_cast<int>(rect.w * s), 1), std::max(static_cast<int>(rect.h * s), 1)};
             WriteRects(*direct, &pixels, 1, color);
+            MarkDrawn(pixels);
             return;
         }
         ClearIfDue();
         SetBlending(color.a < 255);
+        SdlDrawsOutput();
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
         SDL_RenderFillRectF(_renderer, &r);
@@ -765,6 +869,8 @@ bool SdlVideo::BeginKept(std::uint64_t key) {
     SDL_RenderSetScale(_renderer, s, s);
     kept.key = key;
     kept.used = ++_keptClock;
+    kept.pixels.clear();
+    _restoreFrom = nullptr;
     _drawingKept = &kept;
     _showKept = &kept;
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -784,15 +890,37 @@ void SdlVideo::LeaveKept() {
 
 void SdlVideo::EndKept() {
     if (!_inKept) return;
+    const bool drawnNow = _drawingKept != nullptr;
     LeaveKept();
     if (KeptPicture* shown = std::exchange(_showKept, nullptr)) {
         // Opaque over the whole output (no letterbox to blacken, no clip to keep it in): the
         // frame's black is not needed.
         if (shown->w == _width && shown->h == _height && !_clip) _clearDue = false;
         ClearIfDue();
-        SDL_FRect dest{0, 0, ReferenceWidth, ReferenceHeight};
-        SDL_RenderCopyF(_renderer, shown->texture, nullptr, &dest);
         ++_stats.rectCalls;
+        if (!shown->pixels.empty() && shown->w == _width && shown->h == _height) {
+            if (const std::optional<PixelTarget> direct = Direct();
+                direct && direct->w == shown->w && direct->h == shown->h) {
+                ShowKeptDirect(*shown, *direct);
+                return;
+            }
+        }
+        SDL_FRect dest{0, 0, ReferenceWidth, ReferenceHeight};
+        SdlDrawsOutput();
+        SDL_RenderCopyF(_renderer, shown->texture, nullptr, &dest);
+        // Shown a second time: the output holds exactly the picture now, kept as pixels for the
+        // frames after (a picture drawn afresh every frame, under a moving camera, never is).
+        if (!drawnNow && shown->w == _width && shown->h == _height && !_clip)
+            if (const std::optional<PixelTarget> direct = Direct();
+                direct && direct->w == shown->w && direct->h == shown->h) {
+                shown->pixels.resize(static_cast<size_t>(shown->w) * static_cast<size_t>(shown->h));
+                for (int y = 0; y < shown->h; ++y)
+                    std::memcpy(shown->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(shown->w),
+                                direct->pixels + static_cast<std::ptrdiff_t>(y) * direct->pitch,
+                                static_cast<size_t>(shown->w) * 4);
+                std::fill(_drawnBlocks.begin(), _drawnBlocks.end(), 0);
+                _restoreFrom = shown;
+            }
     }
 }
 
@@ -801,6 +929,7 @@ void SdlVideo::DestroyKept() {
         if (kept.texture) SDL_DestroyTexture(kept.texture);
         kept = {};
     }
+    _restoreFrom = nullptr;
     _drawingKept = _showKept = nullptr;
     _inKept = false;
 }
@@ -830,16 +959,17 @@ const SdlVideo::CachedText* SdlVideo::RenderText(std::string_view text, FontStyl
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     int w = surface->w, h = surface->h;
-    SDL_FreeSurface(surface);
+    SDL_Surface* own = KeepPixels(surface, texture);
     if (!texture) return nullptr;
     if (_texts.size() >= MaxCachedTexts) {
         auto oldest = _textAges.back();
         SDL_DestroyTexture(_texts[oldest].texture);
+        if (_texts[oldest].pixels) SDL_FreeSurface(_texts[oldest].pixels);
         _texts.erase(oldest);
         _textAges.pop_back();
     }
     _textAges.push_front(key);
-    auto [it, inserted] = _texts.emplace(key, CachedText{texture, w, h, _textAges.begin()});
+    auto [it, inserted] = _texts.emplace(key, CachedText{texture, w, h, _textAges.begin(), own});
     return &it->second;
 }
 
@@ -874,9 +1004,11 @@ Vec2 SdlVideo::Text(std::string_view text, Vec2 anchor, const TextStyle& style) 
     Vec2 size{t->w / scale, t->h / scale};
     float x = anchor.x - (style.align == HAlign::Center ? size.x / 2 : style.align == HAlign::Right ? size.x : 0);
     float y = anchor.y - (style.valign == VAlign::Middle ? size.y / 2 : style.valign == VAlign::Bottom ? size.y : 0);
+    SDL_FRect dest{x, y, size.x, size.y};
+    if (BlendDirect(t->pixels, nullptr, dest, style.color)) return size;
+    SdlDrawsOutput();
     SDL_SetTextureColorMod(t->texture, style.color.r, style.color.g, style.color.b);
     SDL_SetTextureAlphaMod(t->texture, style.color.a);
-    SDL_FRect dest{x, y, size.x, size.y};
     SDL_RenderCopyF(_renderer, t->texture, nullptr, &dest);
     return size;
 }
@@ -916,7 +1048,7 @@ const SdlVideo::CachedImage* SdlVideo::LoadImage(const std::string& path, int w,
         image.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         image.w = surface->w;
         image.h = surface->h;
-        SDL_FreeSurface(surface);
+        image.pixels = KeepPixels(surface, image.texture);
     } else if (!_reportedMissing[path]) {
         _reportedMissing[path] = true;
         Log::Error("video: cannot load image " + path + (file ? std::string(": ") + IMG_GetError() : ""));
@@ -939,6 +1071,7 @@ void SdlVideo::ForgetOldSizes(const std::string& path, long long incomingPixels)
         }
         if (sizes == 0 || (sizes < KeptSizesPerImage && pixels <= KeptPixelsPerImage)) return;
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        if (oldest->second.pixels) SDL_FreeSurface(oldest->second.pixels);
         _images.erase(oldest);
     }
 }
@@ -952,9 +1085,11 @@ bool SdlVideo::Image(const std::string& path, const Rect& dest, Color tint) {
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
     if (!image) return false;
     ClearIfDue();
+    SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
+    if (BlendDirect(image->pixels, nullptr, r, tint)) return true;
+    SdlDrawsOutput();
     SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(image->texture, tint.a);
-    SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
     SDL_RenderCopyF(_renderer, image->texture, nullptr, &r);
     return true;
 }
@@ -966,6 +1101,19 @@ bool SdlVideo::ImageRotated(const std::string& path, const Rect& dest, float deg
         LoadImage(path, static_cast<int>(std::lround(dest.w * scale)), static_cast<int>(std::lround(dest.h * scale)));
     if (!image) return false;
     ClearIfDue();
+    if (_outputSurface && !_drawingKept && scale == 1.0f) {
+        // SDL turns the picture into one of its own as large as the turned rect's bounds and lays
+        // it there: nothing outside those bounds (and a few pixels more) changes.
+        const float turn = degrees * std::numbers::pi_v<float> / 180.0f;
+        const float c = std::abs(std::cos(turn)), sn = std::abs(std::sin(turn));
+        const float halfW = (dest.w * c + dest.h * sn) / 2 + 3, halfH = (dest.w * sn + dest.h * c) / 2 + 3;
+        const Vec2 center = dest.Center();
+        MarkDrawn(SDL_Rect{static_cast<int>(std::floor(center.x - halfW)),
+                           static_cast<int>(std::floor(center.y - halfH)), static_cast<int>(std::ceil(2 * halfW)) + 1,
+                           static_cast<int>(std::ceil(2 * halfH)) + 1});
+    } else {
+        SdlDrawsOutput();
+    }
     SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
@@ -983,11 +1131,13 @@ bool SdlVideo::ImagePart(const std::string& path, const Rect& source, const Rect
     const CachedImage* image = LoadImage(path, fullW, fullH);
     if (!image) return false;
     ClearIfDue();
-    SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_Rect src{static_cast<int>(source.x * image->w), static_cast<int>(source.y * image->h),
                  std::max(1, static_cast<int>(source.w * image->w)), std::max(1, static_cast<int>(source.h * image->h))};
     SDL_FRect r{dest.x, dest.y, dest.w, dest.h};
+    if (BlendDirect(image->pixels, &src, r, tint)) return true;
+    SdlDrawsOutput();
+    SDL_SetTextureColorMod(image->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(image->texture, tint.a);
     SDL_RenderCopyF(_renderer, image->texture, &src, &r);
     return true;
 }

@@ -77,8 +77,9 @@ protected:
     // Writes a requested screenshot; the back ends call it in Present before showing the frame.
     void TakeRequestedScreenshot();
     // The surface the renderer draws the output into, when the back end owns it (headless):
-    // shapes are then written into its pixels without SDL's per-rect work.
-    void SetOutputSurface(SDL_Surface* surface) { _outputSurface = surface; }
+    // shapes, text and icons are then written into its pixels without SDL's per-rect and per-blit
+    // work, and a kept picture shown again is copied back only where drawn over.
+    void SetOutputSurface(SDL_Surface* surface);
 
     int _width;
     int _height;
@@ -94,11 +95,13 @@ private:
         SDL_Texture* texture;
         int w, h;
         std::list<TextKey>::iterator age;
+        SDL_Surface* pixels;  // the texture's own pixels, kept while they may go into the output straight
     };
     struct CachedImage {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t lastUse = 0;
+        SDL_Surface* pixels = nullptr;  // as for a text
     };
     // Where an image path was found (none: missing), and its own size once read, so that
     // frames neither search again nor decode it again to learn its size.
@@ -114,6 +117,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;  // when last shown, to replace the oldest
+        std::vector<std::uint32_t> pixels;  // once shown again, to be copied into the output by rows
     };
 
     TTF_Font* Font(FontStyle style, int pixels);
@@ -136,6 +140,22 @@ private:
     static void WriteRects(const PixelTarget& target, const SDL_Rect* rects, std::size_t count, Color color);
     // The frame's black, sent only when something other than a whole kept picture is drawn first.
     void ClearIfDue();
+    // Showing the kept picture shown last again copies back only the blocks of each output row
+    // drawn over since: direct writes mark them; anything SDL draws into the output, or a picture
+    // drawn afresh, makes the next showing copy it whole.
+    void MarkDrawn(int y, int x0, int x1);
+    void MarkDrawn(const SDL_Rect& rect);
+    void SdlDrawsOutput() {
+        if (!_drawingKept) _restoreFrom = nullptr;
+    }
+    void ShowKeptDirect(const KeptPicture& picture, const PixelTarget& target);
+    // `surface` kept beside the texture made from it when its pixels can later be laid straight
+    // into the output (headless, the texture holding them as they are); freed and none otherwise.
+    SDL_Surface* KeepPixels(SDL_Surface* surface, SDL_Texture* texture) const;
+    // A texture copy of `pixels` (or their part `source`) over `dest` (reference pixels) laid into
+    // the output as SDL would lay it; false when SDL must draw it (a stretched copy reaching past
+    // the output, a clip, a kept picture being drawn, a scaled output...).
+    bool BlendDirect(const SDL_Surface* pixels, const SDL_Rect* source, const SDL_FRect& dest, Color tint);
     struct Shape {
         int firstVertex, vertexCount;
         int firstIndex, indexCount;
@@ -218,6 +238,9 @@ private:
     std::filesystem::path _requestedShot;
     bool _directPixels = true;
     SDL_Surface* _outputSurface = nullptr;
+    const KeptPicture* _restoreFrom = nullptr;  // the picture the output holds, under what is marked
+    std::vector<std::uint64_t> _drawnBlocks;    // per output row, bit b: pixels from b << _blockShift
+    int _blockShift = 6;
     bool _clearDue = false;  // the frame's black is not sent yet
 };
 

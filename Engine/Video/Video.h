@@ -49,8 +49,8 @@ struct VideoOptions {
     int width = 1280;   // window or surface size in pixels
     int height = 720;
     bool vsync = true;  // window only
-    // Headless only: shapes written straight into the surface's pixels, as SDL's rects would
-    // lay them; false sends every row through SDL (to compare the two).
+    // Headless only: shapes, text and icons written straight into the surface's pixels, as SDL's
+    // rects and copies would lay them; false sends everything through SDL (to compare the two).
     bool directPixels = true;
 };
 

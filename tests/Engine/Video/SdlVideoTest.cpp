@@ -323,6 +323,68 @@ void DrawMixedScene(IVideo& video) {
     video.StrokeRect({900.5f, 200.5f, 150.25f, 100.75f}, Color::Hex("#4fc3f7").Faded(0.5f), 3.5f, 0.0f);
 }
 
+// Text and icons: placed off the pixel grid, past the output's edges, faded, tinted, stretched,
+// cut and turned.
+void DrawPictures(IVideo& video) {
+    const char* icons[] = {"Sprites/UI/Icons/gold", "Sprites/UI/Icons/gem", "Sprites/UI/Icons/attack",
+                           "Sprites/UI/Icons/lock"};
+    for (int i = 0; i < 16; ++i) {
+        const float f = static_cast<float>(i);
+        const Color tint = i % 4 == 0   ? Color{255, 255, 255, 255}
+                           : i % 4 == 1 ? Color{255, 255, 255, 102}
+                           : i % 4 == 2 ? Color{120, 200, 255, 255}
+                                        : Color{250, 240, 200, 180};
+        video.Image(icons[i % 4], {-30.6f + 127.3f * f, 40.4f + 61.7f * f, 96.0f + f * 0.37f, 96.0f}, tint);
+    }
+    video.Image("Sprites/UI/Icons/star", {1880.5f, 1040.7f, 120.0f, 120.0f}, {255, 255, 255, 255});
+    video.Image("Sprites/UI/Icons/star", {700.5f, 400.7f, 0.0f, 0.0f}, {255, 255, 255, 255});
+    video.Image("Sprites/UI/Icons/star", {700.5f, 400.7f, 0.7f, 40.0f}, {255, 255, 255, 255});
+    video.ImagePart("Sprites/UI/Icons/gold", {0, 0, 0.4f, 1}, {300.5f, 700.2f, 60.7f, 150.3f}, {255, 255, 255, 200});
+    video.ImageRotated("Sprites/UI/Icons/gem", {500.5f, 700.2f, 96.0f, 96.0f}, 30.0f, {255, 255, 255, 255});
+    const TextStyle styles[] = {
+        {32.0f, Color::Hex("#f4f1ea"), HAlign::Left, VAlign::Top, FontStyle::Regular},
+        {44.0f, Color::Hex("#f2c14e"), HAlign::Center, VAlign::Middle, FontStyle::Bold},
+        {24.0f, Color{255, 255, 255, 255}, HAlign::Right, VAlign::Bottom, FontStyle::Regular},
+        {64.0f, Color::Hex("#1d1d24").Faded(0.4f), HAlign::Left, VAlign::Middle, FontStyle::Bold},
+    };
+    for (int i = 0; i < 12; ++i) {
+        const float f = static_cast<float>(i);
+        video.Text("1000000 +40 Retreat", {-40.3f + 170.6f * f, 20.7f + 90.45f * f}, styles[i % 4]);
+    }
+    video.Text("Attack", {1900.2f, 1075.6f}, styles[1]);
+}
+
+// Frames over a kept picture, each leaving marks the next must wipe: shapes, panels, text and
+// icons (stretched, cut and turned too) that move, one frame with something under the picture, one where the text (or
+// the icon) alone goes through SDL (under a clip), and a last one with nothing over the picture.
+void DrawMovingFrames(IVideo& video, bool textThroughSdl) {
+    for (int frame = 0; frame < 6; ++frame) {
+        const float step = 173.7f * static_cast<float>(frame);
+        video.BeginFrame();
+        if (frame == 1) video.FillCircle({700.5f, 500.5f}, 300, Red);
+        if (video.BeginKept(9)) DrawMixedScene(video);
+        video.EndKept();
+        if (frame == 5) break;
+        video.FillCircle({100.5f + step, 300.5f + 0.5f * step}, 60.2f + static_cast<float>(frame), Blue.Faded(0.6f));
+        video.Line({30.0f + step, 1000.0f}, {400.0f + step, 40.0f}, Ink, 9.5f);
+        video.FillRect({1700.3f - step, 120.6f, 180.4f, 140.2f}, Color::Hex("#2b2f3a").Faded(0.4f), 12);
+        const bool clipped = frame == 2;
+        if (clipped && textThroughSdl) video.SetClip(Rect{0, 0, 1920, 1000});
+        video.Text("+1000", {1500.4f - step, 600.6f + step * 0.2f}, TextStyle{});
+        if (clipped) video.SetClip(textThroughSdl ? std::nullopt : std::optional<Rect>(Rect{0, 0, 1920, 1000}));
+        video.Image("Sprites/UI/Icons/gold", {900.6f + step, 800.3f - step * 0.3f, 96, 96});
+        if (clipped) video.SetClip(std::nullopt);
+        video.Image("Sprites/UI/Icons/gem", {1200.3f - step, 300.7f, 90.6f + step * 0.1f, 70.2f}, {255, 255, 255, 160});
+        video.Image("Sprites/UI/Icons/gem", {476.0f, 221.1f, 0.0f, 0.0f},
+                    {255, 255, 255, 255});  // a bar scaled to nothing
+        video.ImagePart("Sprites/UI/Icons/star", {0, 0, 0.3f + 0.1f * static_cast<float>(frame), 1},
+                        {100.5f + step, 150.2f, 40.7f, 96.4f}, {255, 255, 255, 255});
+        video.ImageRotated("Sprites/UI/Icons/attack", {600.5f + step, 420.2f, 96.0f, 80.0f},
+                           25.0f * static_cast<float>(frame + 1), {255, 255, 255, 255});
+        video.Present();
+    }
+}
+
 // The pixels of what `draw` leaves on a headless output of `size`, drawn with or without writing
 // shapes straight into the output's pixels.
 std::vector<std::uint32_t> Pixels(int width, int height, bool direct, const std::function<void(IVideo&)>& draw,
@@ -373,17 +435,43 @@ TEST(SdlVideoPixelsTest, ShapesWrittenStraightIntoTheOutputMatchSdlsOwnRectsPixe
              video.SetClip(std::nullopt);
              video.FillCircle({1500, 800}, 120, Red.Faded(0.5f));
          }},
-        {"over and under a kept picture, two frames", 1920, 1080,
+        {"over and under a kept picture, three frames", 1920, 1080,
          [](IVideo& video) {
-             for (int frame = 0; frame < 2; ++frame) {
+             for (int frame = 0; frame < 3; ++frame) {
                  video.BeginFrame();
                  if (video.BeginKept(3)) DrawMixedScene(video);
                  video.EndKept();
-                 video.FillCircle({960.5f, 540.5f}, 200.2f, Blue.Faded(0.5f));
+                 video.FillCircle({960.5f, 540.5f - 100.0f * static_cast<float>(frame)}, 200.2f, Blue.Faded(0.5f));
                  video.Line({0, 0}, {1920, 1080}, Ink, 7.5f);
-                 if (frame == 0) video.Present();
+                 if (frame < 2) video.Present();
              }
          }},
+        {"text and pictures", 1920, 1080,
+         [](IVideo& video) {
+             video.BeginFrame();
+             DrawMixedScene(video);
+             DrawPictures(video);
+         }},
+        {"text and pictures scaled down (through SDL either way)", 1280, 720,
+         [](IVideo& video) {
+             video.BeginFrame();
+             DrawMixedScene(video);
+             DrawPictures(video);
+         }},
+        {"text and pictures over a kept picture, three frames", 1920, 1080,
+         [](IVideo& video) {
+             for (int frame = 0; frame < 3; ++frame) {
+                 video.BeginFrame();
+                 if (video.BeginKept(5)) DrawMixedScene(video);
+                 video.EndKept();
+                 DrawPictures(video);
+                 if (frame < 2) video.Present();
+             }
+         }},
+        {"moving drawing over a kept picture, text once through SDL", 1920, 1080,
+         [](IVideo& video) { DrawMovingFrames(video, true); }},
+        {"moving drawing over a kept picture, an icon once through SDL", 1920, 1080,
+         [](IVideo& video) { DrawMovingFrames(video, false); }},
         {"a frame with nothing drawn is black", 480, 270,
          [](IVideo& video) {
              video.BeginFrame();
