@@ -33,20 +33,19 @@ void Object::RefreshHierarchy() {
         _components[i]->Refresh();
         if (_activeInHierarchy != now) return;  // a hook flipped us back; that call finished the job
     }
-    // A snapshot of the children (hooks may re-parent them), on the stack when they are few.
-    constexpr size_t Few = 16;
-    Object* few[Few];
-    std::vector<Object*> many;
-    Object* const* children = few;
+    // A snapshot of the children (hooks may re-parent them), pushed on the world's shared
+    // stack: once that has grown, a refresh allocates nothing however many children there are.
+    std::vector<Object*>& stack = _world->_refreshStack;
+    const size_t base = stack.size();
     const size_t count = _children.size();
-    if (count <= Few) {
-        std::copy(_children.begin(), _children.end(), few);
-    } else {
-        many = _children;
-        children = many.data();
-    }
+    stack.insert(stack.end(), _children.begin(), _children.end());
+    struct Pop {
+        std::vector<Object*>& stack;
+        size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{stack, base};
     for (size_t i = 0; i < count; ++i)
-        if (children[i]->_parent == this) children[i]->RefreshHierarchy();
+        if (Object* child = stack[base + i]; child->_parent == this) child->RefreshHierarchy();
 }
 
 Object* Object::Root() {

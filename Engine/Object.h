@@ -36,6 +36,8 @@ public:
     // Hierarchy.
     Object* Parent() const { return _parent; }
     const std::vector<Object*>& Children() const { return _children; }
+    // Room for this many children, for a list known to grow during play.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     Object* Root();
     // Re-parents (none: to the root). With keepWorldPosition the object stays where it is on
     // screen (its local values are recomputed); without, its local values are kept.

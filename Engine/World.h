@@ -142,6 +142,8 @@ private:
     std::vector<Component*> _updateList;
     std::vector<Component*> _lateUpdateList;
     std::vector<Component*> _passList;
+    // The children snapshots of the activity refreshes under way (Object::RefreshHierarchy).
+    std::vector<Object*> _refreshStack;
     std::uint64_t _liveVersion = 1;
     std::uint64_t _liveBuiltVersion = 0;
     int _passDepth = 0;

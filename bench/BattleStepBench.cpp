@@ -2,6 +2,12 @@
 // so arrows fly; every trainable kind; or every trainable kind against the zombie kinds and a
 // boss), with the heap allocations made inside the step counted. The counter is shared with
 // the host frame's benchmark (HostFrameBench.cpp).
+//
+// allocs_per_step counts every measured step, 1,500 steps (30 s of battle) after the armies
+// were first spawned, so it still holds growth: pools, timer tables and child lists reaching
+// the battle's size. BM_BattleStepSteady counts only the steady state: 3,000 steps measured
+// after 20,000 steps (400 s of battle), by when the pools and lists have stopped growing and
+// what is left recurs.
 
 #include <benchmark/benchmark.h>
 
@@ -52,14 +58,18 @@ struct Battle {
     enum class Armies { SwordsAndBows, EveryKind, AgainstZombies };
     Armies armies = Armies::SwordsAndBows;
 
-    explicit Battle(int units, Armies mix = Armies::SwordsAndBows) : perSide(units), armies(mix) {
+    static constexpr int WarmUpSteps = 1500;
+    static constexpr int SteadyWarmUpSteps = 20000;
+
+    explicit Battle(int units, Armies mix = Armies::SwordsAndBows, int warmUp = WarmUpSteps)
+        : perSide(units), armies(mix) {
         view = &TolvarBench::MakeBenchBattle(host, store);
         TopUp();
         view->LeftSide()->SetMode(AttackMode::ATTACK);
         view->RightSide()->SetMode(AttackMode::ATTACK);
         // Let the armies meet so that the measured steps have fights and arrows in them, and
         // the pools grow to the battle's size.
-        for (int i = 0; i < 1500; ++i) Step(), TopUp();
+        for (int i = 0; i < warmUp; ++i) Step(), TopUp();
     }
 
     int Living(DefaultFactionManager& side) { return TolvarBench::LivingUnits(*view, side); }
@@ -93,7 +103,7 @@ struct Battle {
     }
 };
 
-void RunSteps(benchmark::State& state, Battle& battle) {
+void RunSteps(benchmark::State& state, Battle& battle, const char* counter = "allocs_per_step") {
     long long steps = 0;
     long long allocations = 0;
     for (auto _ : state) {
@@ -109,7 +119,7 @@ void RunSteps(benchmark::State& state, Battle& battle) {
         ++steps;
         state.ResumeTiming();
     }
-    state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / steps : 0.0;
+    state.counters[counter] = steps ? static_cast<double>(allocations) / steps : 0.0;
     state.counters["units_per_side"] = static_cast<double>(state.range(0));
     Engine::PhysicsWorld& physics = battle.view->EntityManager().Physics();
     state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
@@ -133,8 +143,18 @@ void BM_BattleStepAgainstZombies(benchmark::State& state) {
     RunSteps(state, battle);
 }
 
+// The steady state: no growth left, only what recurs.
+void BM_BattleStepSteady(benchmark::State& state) {
+    Battle battle(static_cast<int>(state.range(0)), Battle::Armies::SwordsAndBows, Battle::SteadyWarmUpSteps);
+    RunSteps(state, battle, "steady_allocs_per_step");
+}
+
 }  // namespace
 
 BENCHMARK(BM_BattleStep)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleStepEveryKind)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BattleStepAgainstZombies)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepSteady)
+    ->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Arg(400)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);

@@ -61,6 +61,7 @@ struct TweenPool {
     };
 
     using Id = Handle<TweenTag>;
+    static constexpr size_t SequenceReserve = 4;
 
     // Held by pointer: a callback may make tweens while a pass holds on to its node.
     SlotMap<std::unique_ptr<Node>, TweenTag> nodes;
@@ -76,7 +77,12 @@ struct TweenPool {
     Id Create(bool isSequence) {
         const Id id = nodes.Recycle();
         std::unique_ptr<Node>& slot = nodes[id.index];
-        if (!slot) slot = std::make_unique<Node>();
+        if (!slot) {
+            slot = std::make_unique<Node>();
+            // Room for a short sequence from the start: a slot may serve as a single tween
+            // first and as a sequence later.
+            slot->items.reserve(SequenceReserve);
+        }
         Node& n = *slot;
         // A reused node keeps its item storage, so a short-lived sequence allocates nothing.
         std::vector<Item> items = std::move(n.items);

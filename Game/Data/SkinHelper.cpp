@@ -61,21 +61,25 @@ std::vector<SkinConfigRow> SkinHelper::GetConfigSkinGiant() {
     return Build(EnemyNames("Skin_default", "Skin Giant 1", "Skin Giant 2", "Skin Giant 3", "Skin Giant 4"));
 }
 
-std::optional<std::string> SkinHelper::Find(const std::vector<SkinConfigRow>& rows, SoldierSkin skinType, Faction f) {
+const std::string* SkinHelper::Find(const std::vector<SkinConfigRow>& rows, SoldierSkin skinType, Faction f) {
     for (const auto& row : rows)
-        if (row.skin == skinType && row.faction == f) return row.name;
-    return std::nullopt;
+        if (row.skin == skinType && row.faction == f) return &row.name;
+    return nullptr;
 }
 
 std::optional<std::string> SkinHelper::GetSkin(SoldierType soldierType, SoldierSkin skinType, Faction f) {
+    auto copy = [&](const std::vector<SkinConfigRow>& rows) -> std::optional<std::string> {
+        if (const std::string* name = Find(rows, skinType, f)) return *name;
+        return std::nullopt;
+    };
     switch (soldierType) {
-        case SoldierType::Miner: return Find(GetConfigSkinMiner(), skinType, f);
-        case SoldierType::Swordmen: return Find(GetConfigSkinSword(), skinType, f);
-        case SoldierType::Archer: return Find(GetConfigSkinArcher(), skinType, f);
-        case SoldierType::Hoplite: return Find(GetConfigSkinHoplite(), skinType, f);
-        case SoldierType::Bombardier: return Find(GetConfigSkinBombardier(), skinType, f);
-        case SoldierType::Wizard: return Find(GetConfigSkinWizard(), skinType, f);
-        case SoldierType::Giant: return Find(GetConfigSkinGiant(), skinType, f);
+        case SoldierType::Miner: return copy(GetConfigSkinMiner());
+        case SoldierType::Swordmen: return copy(GetConfigSkinSword());
+        case SoldierType::Archer: return copy(GetConfigSkinArcher());
+        case SoldierType::Hoplite: return copy(GetConfigSkinHoplite());
+        case SoldierType::Bombardier: return copy(GetConfigSkinBombardier());
+        case SoldierType::Wizard: return copy(GetConfigSkinWizard());
+        case SoldierType::Giant: return copy(GetConfigSkinGiant());
         default: break;
     }
     throw std::out_of_range("soldierType: " + EnumLabel(soldierType) + " has no army skins");

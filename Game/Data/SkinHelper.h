@@ -31,8 +31,9 @@ public:
     // The first row of the kind's list with that skin and side, or none. Kinds other than the
     // seven army kinds throw std::out_of_range naming "soldierType".
     static std::optional<std::string> GetSkin(SoldierType soldierType, SoldierSkin skinType, Faction f);
-    // The name in a list, or none (the battle units walk their own kind's list this way).
-    static std::optional<std::string> Find(const std::vector<SkinConfigRow>& rows, SoldierSkin skinType, Faction f);
+    // The name in a list, or none (the battle units walk their own kind's list this way, at
+    // every spawn: the name is not copied).
+    static const std::string* Find(const std::vector<SkinConfigRow>& rows, SoldierSkin skinType, Faction f);
 };
 
 }  // namespace Tolvar

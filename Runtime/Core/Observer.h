@@ -60,11 +60,30 @@ public:
     // A failing dispatcher stops the dispatch and reaches the caller.
     void DispatchEvent(const Dispatcher& dispatcher) override {
         if (_observers.empty()) return;
-        std::vector<std::pair<int, std::shared_ptr<T>>> snapshot(_observers.begin(), _observers.end());
-        std::weak_ptr<const void> alive = _life;
-        for (auto& [id, record] : snapshot) {
+        // The outermost dispatch fills a kept list, so that events in play allocate nothing
+        // once it has grown; a nested one takes its own. A callback may destroy this manager:
+        // then nothing of it is touched again, and the record that runs is held apart.
+        std::vector<Entry> nested;
+        const bool outermost = !_dispatching;
+        std::vector<Entry>& snapshot = outermost ? _snapshot : nested;
+        snapshot.assign(_observers.begin(), _observers.end());
+        const std::weak_ptr<const void> alive = _life;
+        struct Finish {
+            ObserverManager& manager;
+            const std::weak_ptr<const void>& alive;
+            bool outermost;
+            ~Finish() {
+                if (!outermost || alive.expired()) return;
+                manager._dispatching = false;
+                manager._snapshot.clear();  // the records may go; the room stays
+            }
+        } finish{*this, alive, outermost};
+        if (outermost) _dispatching = true;
+        const size_t count = snapshot.size();
+        for (size_t i = 0; i < count; ++i) {
             if (alive.expired()) return;  // a callback destroyed this manager
-            auto it = _observers.find(id);
+            const std::shared_ptr<T> record = snapshot[i].second;
+            auto it = _observers.find(snapshot[i].first);
             if (it == _observers.end() || it->second != record) continue;
             dispatcher(*record);
         }
@@ -75,9 +94,13 @@ public:
     size_t ObserverCount() const { return _observers.size(); }
 
 private:
+    using Entry = std::pair<int, std::shared_ptr<T>>;
+
     int _counter = 0;
     // Shared so that a record outlives its removal while its own callback runs.
     std::map<int, std::shared_ptr<T>> _observers;
+    std::vector<Entry> _snapshot;
+    bool _dispatching = false;
     std::shared_ptr<const int> _life = std::make_shared<const int>(0);
 };
 

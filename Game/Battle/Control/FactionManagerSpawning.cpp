@@ -34,6 +34,17 @@ namespace {
 
 StatPtr Stat(float base, float multiplier) { return std::make_shared<DefaultCharacterStats>(base, multiplier); }
 
+// The stat a unit taken again from its pool still holds, set as a new one would be, when
+// nothing else holds it; else a new one. A spawn then allocates nothing.
+StatPtr Restat(const StatPtr& held, float base, float multiplier) {
+    if (held && held.use_count() == 1)
+        if (auto* stat = dynamic_cast<DefaultCharacterStats*>(held.get())) {
+            *stat = DefaultCharacterStats(base, multiplier);
+            return held;
+        }
+    return Stat(base, multiplier);
+}
+
 }  // namespace
 
 void DefaultFactionManager::SpawnGoldMine() {
@@ -173,11 +184,11 @@ Soldier* DefaultFactionManager::SpawnSoldier(const Profile& profile, Soldier& en
     entity.SetLocalPosition({_homePos.x, _homePos.y + r});
     _entityManager.AddEntity(entity);
     entity.SetFactionManager(this);
-    entity.SetMaxHealth(Stat(profile.HP, profile.HPLevel));
-    entity.SetAttackDamage(Stat(profile.AttackDamage, profile.AttackDamageLevel));
-    entity.SetAttackSpeed(Stat(profile.AttackSpeed, profile.AttackSpeedLevel));
-    entity.SetAttackDistance(Stat(profile.AttackDistance, profile.AttackDistanceLevel));
-    entity.SetMoveSpeed(Stat(profile.MoveSpeed, profile.MoveSpeedLevel));
+    entity.SetMaxHealth(Restat(entity.MaxHealth(), profile.HP, profile.HPLevel));
+    entity.SetAttackDamage(Restat(entity.AttackDamage(), profile.AttackDamage, profile.AttackDamageLevel));
+    entity.SetAttackSpeed(Restat(entity.AttackSpeed(), profile.AttackSpeed, profile.AttackSpeedLevel));
+    entity.SetAttackDistance(Restat(entity.AttackDistance(), profile.AttackDistance, profile.AttackDistanceLevel));
+    entity.SetMoveSpeed(Restat(entity.MoveSpeed(), profile.MoveSpeed, profile.MoveSpeedLevel));
     entity.SetFaction(_faction);
     entity.SetSkinType(GetSkin());
     switch (_attackMode) {
@@ -211,8 +222,8 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
             auto* miner = pools->Create<Miner>();
             if (!miner) return nullptr;
             SpawnSoldier(profile, *miner);
-            miner->SetTimeMining(Stat(profile.MineTime, profile.MineTimeLevel));
-            miner->SetBagSize(Stat(static_cast<float>(profile.BagSize), profile.BagSizeLevel));
+            miner->SetTimeMining(Restat(miner->TimeMining(), profile.MineTime, profile.MineTimeLevel));
+            miner->SetBagSize(Restat(miner->BagSize(), static_cast<float>(profile.BagSize), profile.BagSizeLevel));
             return miner;
         }
         case SoldierType::Swordmen: {
@@ -237,14 +248,14 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
             auto* unit = pools->Create<Bombardier>();
             if (!unit) return nullptr;
             SpawnSoldier(profile, *unit);
-            unit->SetAreaDamge(Stat(config->BombardierAreaDamage(), 1.0f));
+            unit->SetAreaDamge(Restat(unit->AreaDamge(), config->BombardierAreaDamage(), 1.0f));
             return unit;
         }
         case SoldierType::Wizard: {
             auto* unit = pools->Create<Wizard>();
             if (!unit) return nullptr;
             SpawnSoldier(profile, *unit);
-            unit->SetAreaDamage(Stat(config->WizardAreaDamage(), 1.0f));
+            unit->SetAreaDamage(Restat(unit->AreaDamage(), config->WizardAreaDamage(), 1.0f));
             return unit;
         }
         case SoldierType::Giant: return Made(pools->Create<Giant>(), profile);
@@ -263,7 +274,7 @@ Soldier* DefaultFactionManager::SpawnKind(SoldierType type) {
             auto* unit = pools->Create<BombardierZombie>();
             if (!unit) return nullptr;
             SpawnSoldier(profile, *unit);
-            unit->SetAreaDamge(Stat(config->WizardAreaDamage(), 1.0f));
+            unit->SetAreaDamge(Restat(unit->AreaDamge(), config->WizardAreaDamage(), 1.0f));
             return unit;
         }
         case SoldierType::ArcherTower: return SpawnArcherTower();

@@ -1,8 +1,15 @@
 #include "Game/Battle/World/PoolManager.h"
 
 #include "Engine/Log.h"
+#include "Game/Battle/World/Collider2D.h"
+#include "Game/Battle/World/PresentationComponents.h"
+#include "Game/Battle/World/Units/Projectile.h"
 
 namespace Tolvar {
+
+namespace {
+constexpr size_t LodgedArrowRoom = 16;
+}  // namespace
 
 DefaultEntityCreator::DefaultEntityCreator(Engine::World& world,
                                            std::vector<std::shared_ptr<const Engine::Template>> templates)
@@ -43,8 +50,14 @@ Entity* DefaultEntityCreator::Create(const EntityClass& type) {
     Engine::Object* clone = _world.Instantiate(*tpl);
     if (!clone) return nullptr;
     for (const auto& component : clone->Components())
-        if (auto* entity = dynamic_cast<Entity*>(component.get()); entity && entity->Class().IsA(type))
+        if (auto* entity = dynamic_cast<Entity*>(component.get()); entity && entity->Class().IsA(type)) {
+            // Arrows that lodge in a body become children of the part they hit until they go
+            // back to their pool: room for a volley now, not in the middle of a fight.
+            if (entity->GetComponent<CanAttachArrow>())
+                for (Collider2D* part : clone->GetComponentsInChildren<Collider2D>(true))
+                    part->GetObject().ReserveChildren(LodgedArrowRoom);
             return entity;
+        }
     Engine::Log::Error("DefaultEntityCreator: template " + tpl->Path() + " made no " + type.Name());
     clone->Destroy();
     return nullptr;
@@ -82,7 +95,14 @@ bool DefaultPoolManager::Destroy(Entity& instance) {
     auto* indexer = instance.GetObject().GetComponent<ComponentPoolIndexer>();
     PoolBase* pool = indexer ? indexer->Pool() : nullptr;
     if (!pool || pool->OwnerTag() != this) return false;
-    return pool->DestroyPooled(*indexer);
+    if (!pool->DestroyPooled(*indexer)) return false;
+    // A projectile at rest leaves the body it lodged in: it would else sit among that body's
+    // children while pooled, told of every move and growing the list. Its next flight puts it
+    // back under the battle view as it always did.
+    if (Engine::Object* parent = instance.GetObject().Parent();
+        parent && dynamic_cast<Projectile*>(&instance) && parent->GetComponentInParent<Entity>())
+        instance.GetObject().SetParent(nullptr, false);
+    return true;
 }
 
 const ComponentPool<Entity>* DefaultPoolManager::PoolOf(const EntityClass& type) const {

@@ -120,6 +120,35 @@ TEST(ObserverManager, FailingDispatcherStopsTheDispatchAndReachesTheCaller) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST(ObserverManager, AfterAFailingDispatchTheNextEventReachesEveryone) {
+    ObserverManager<CountObserver> manager;
+    std::vector<std::string> log;
+    bool fail = true;
+    manager.AddObserver(CountObserver{.OnChanged = [&](int) {
+        if (fail) throw std::runtime_error("bad");
+    }});
+    manager.AddObserver(Recorder(log, "b"));
+    EXPECT_THROW(Changed(manager, 1), std::runtime_error);
+    fail = false;
+    Changed(manager, 2);
+    Changed(manager, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"b2", "b3"}));
+}
+
+TEST(ObserverManager, AnEventSentFromACallbackReachesEveryoneAndTheFirstGoesOn) {
+    ObserverManager<CountObserver> manager;
+    std::vector<std::string> log;
+    manager.AddObserver(Recorder(log, "a"));
+    manager.AddObserver(CountObserver{.OnChanged = [&](int v) {
+        if (v == 1) Changed(manager, 10);
+        log.push_back("n" + std::to_string(v));
+    }});
+    manager.AddObserver(Recorder(log, "c"));
+    Changed(manager, 1);
+    Changed(manager, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a10", "n10", "c10", "n1", "c1", "a2", "n2", "c2"}));
+}
+
 TEST(ObserverManager, ManagerDestroyedByACallbackEndsTheDispatch) {
     auto manager = std::make_unique<ObserverManager<CountObserver>>();
     int later = 0;
