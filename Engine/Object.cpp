@@ -143,6 +143,9 @@ void Object::NotifyMoved() {
 
 void Object::AddTransformWatcher(TransformWatcher* watcher) {
     if (!watcher || std::find(_watchers.begin(), _watchers.end(), watcher) != _watchers.end()) return;
+    // A unit's object is watched by its physics, its skeleton and the target search, and for a
+    // while by a second search slot after its list is reordered: room for all from the start.
+    if (_watchers.capacity() == 0) _watchers.reserve(4);
     _watchers.push_back(watcher);
     for (Object* o = this; o && !o->_watchedBelow; o = o->_parent) o->_watchedBelow = true;
 }
