@@ -23,6 +23,34 @@ std::uint32_t* Row(const Surface& s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
 }
 
+struct Case {
+    const char* what;
+    std::uint32_t format;
+    Color tint;
+};
+
+// An output of noise, and a copy of it for SDL to draw into.
+void FillNoise(const Surface& s, std::mt19937& random) {
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) Row(s, y)[x] = static_cast<std::uint32_t>(random());
+}
+void CopyPixels(const Surface& from, const Surface& to) {
+    for (int y = 0; y < from->h; ++y) std::memcpy(Row(to, y), Row(from, y), static_cast<size_t>(from->w) * 4);
+}
+
+// How many pixels differ, and where the first one is.
+int Differing(const Surface& output, const Surface& expected, std::string& first, bool withValues) {
+    int differing = 0;
+    for (int y = 0; y < output->h; ++y)
+        for (int x = 0; x < output->w; ++x)
+            if (Row(output, y)[x] != Row(expected, y)[x] && differing++ == 0) {
+                first = std::to_string(x) + "," + std::to_string(y);
+                if (withValues)
+                    first += ": " + std::to_string(Row(output, y)[x]) + " for " + std::to_string(Row(expected, y)[x]);
+            }
+    return differing;
+}
+
 // Every alpha along x against every colour value along y, in the picture's own channel order.
 Surface Picture(std::uint32_t format) {
     Surface picture = MakeSurface(256, 256, format);
@@ -36,11 +64,6 @@ Surface Picture(std::uint32_t format) {
 }
 
 TEST(PixelCopyTest, PicturesBlendExactlyAsSdlsSoftwareRendererCopiesThem) {
-    struct Case {
-        const char* what;
-        std::uint32_t format;
-        Color tint;
-    };
     const Case cases[] = {
         {"text's order, no mod", SDL_PIXELFORMAT_ARGB8888, {255, 255, 255, 255}},
         {"text's order, coloured", SDL_PIXELFORMAT_ARGB8888, {244, 241, 234, 255}},
@@ -58,11 +81,10 @@ TEST(PixelCopyTest, PicturesBlendExactlyAsSdlsSoftwareRendererCopiesThem) {
     for (const Case& c : cases) {
         Surface output = MakeSurface(700, 600, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(output.get(), nullptr);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 700; ++x) Row(output, y)[x] = static_cast<std::uint32_t>(random());
+        FillNoise(output, random);
         Surface expected = MakeSurface(700, 600, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(expected.get(), nullptr);
-        for (int y = 0; y < 600; ++y) std::memcpy(Row(expected, y), Row(output, y), 700 * 4);
+        CopyPixels(output, expected);
 
         Surface picture = Picture(c.format);
         ASSERT_NE(picture.get(), nullptr);
@@ -88,23 +110,12 @@ TEST(PixelCopyTest, PicturesBlendExactlyAsSdlsSoftwareRendererCopiesThem) {
         SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
 
-        int differing = 0;
         std::string first;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 700; ++x)
-                if (Row(output, y)[x] != Row(expected, y)[x] && differing++ == 0)
-                    first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(Row(output, y)[x]) +
-                            " for " + std::to_string(Row(expected, y)[x]);
-        EXPECT_EQ(differing, 0) << c.what << "; first at " << first;
+        EXPECT_EQ(Differing(output, expected, first, true), 0) << c.what << "; first at " << first;
     }
 }
 
 TEST(PixelCopyTest, StretchedPicturesPickAndBlendThePixelsSdlsSoftwareRendererDoes) {
-    struct Case {
-        const char* what;
-        std::uint32_t format;
-        Color tint;
-    };
     const Case cases[] = {
         {"an SVG's order, no mod", SDL_PIXELFORMAT_ABGR8888, {255, 255, 255, 255}},
         {"an SVG's order, faded", SDL_PIXELFORMAT_ABGR8888, {255, 255, 255, 102}},
@@ -120,9 +131,8 @@ TEST(PixelCopyTest, StretchedPicturesPickAndBlendThePixelsSdlsSoftwareRendererDo
         Surface expected = MakeSurface(700, 600, SDL_PIXELFORMAT_ARGB8888);
         Surface picture = Picture(c.format);
         ASSERT_TRUE(output && expected && picture);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 700; ++x) Row(output, y)[x] = static_cast<std::uint32_t>(random());
-        for (int y = 0; y < 600; ++y) std::memcpy(Row(expected, y), Row(output, y), 700 * 4);
+        FillNoise(output, random);
+        CopyPixels(output, expected);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(expected.get());
         ASSERT_NE(renderer, nullptr);
         SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture.get());
@@ -145,13 +155,8 @@ TEST(PixelCopyTest, StretchedPicturesPickAndBlendThePixelsSdlsSoftwareRendererDo
         SDL_RenderFlush(renderer);
         SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
-        int differing = 0;
         std::string first;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 700; ++x)
-                if (Row(output, y)[x] != Row(expected, y)[x] && differing++ == 0)
-                    first = std::to_string(x) + "," + std::to_string(y);
-        EXPECT_EQ(differing, 0) << c.what << "; first at " << first;
+        EXPECT_EQ(Differing(output, expected, first, false), 0) << c.what << "; first at " << first;
     }
 }
 

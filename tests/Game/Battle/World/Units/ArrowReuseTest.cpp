@@ -14,17 +14,6 @@ namespace {
 
 class ArrowReuseTest : public BattleFixture {
 protected:
-    Arrow* Fire(Soldier* target, Engine::Vec2 from, Engine::Vec2 to) {
-        auto* arrow = manager->PoolManager()->Create<Arrow>();
-        arrow->GetObject().SetParent(&view, false);
-        arrow->GroudPosY = -10.0f;
-        manager->AddEntity(*arrow);
-        arrow->HasTarget()->Target = target;
-        arrow->SetFaction(Faction::Ally);
-        arrow->AttackDamage = 10.0f;
-        arrow->Shoot(from, to);
-        return arrow;
-    }
     // Lets the arrow strike the first collider of `target`; answers that collider.
     static Collider2D& Strike(Arrow& arrow, Soldier& target) {
         Collider2D* part = target.GetObject().GetComponentsInChildren<Collider2D>().front();
@@ -35,7 +24,7 @@ protected:
 
 TEST_F(ArrowReuseTest, AnArrowThatLodgedInABodyFliesAgainFromTheViewAsANewOne) {
     auto* target = Spawn<Swordmen>(*foe, {4, 0}, {.hp = 100});
-    Arrow* arrow = Fire(target, {0, 0.5f}, {5, 0.5f});
+    Arrow* arrow = FireArrow(target, {0, 0.5f}, {5, 0.5f});
     Collider2D& part = Strike(*arrow, *target);
     ASSERT_EQ(arrow->GetObject().Parent(), &part.GetObject());
     ASSERT_EQ(arrow->SortingOrder, -1);
@@ -48,7 +37,7 @@ TEST_F(ArrowReuseTest, AnArrowThatLodgedInABodyFliesAgainFromTheViewAsANewOne) {
     EXPECT_TRUE(part.GetObject().Children().empty());
 
     auto* second = Spawn<Swordmen>(*foe, {6, 0}, {.hp = 100});
-    Arrow* again = Fire(second, {0, 0.5f}, {7, 0.5f});
+    Arrow* again = FireArrow(second, {0, 0.5f}, {7, 0.5f});
     ASSERT_EQ(again, arrow);  // the pool hands the same arrow out
     EXPECT_EQ(again->GetObject().Parent(), &view);
     EXPECT_EQ(again->SortingOrder, 0);

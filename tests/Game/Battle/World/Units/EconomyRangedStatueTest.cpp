@@ -176,20 +176,7 @@ TEST_F(MinerTest, AZeroMiningMultiplierBecomesATenThousandth) {
 
 // ---- arrows ---------------------------------------------------------------------------------
 
-class ArrowTest : public BattleFixture {
-protected:
-    Arrow* Fire(Soldier* target, Engine::Vec2 from, Engine::Vec2 to, float ground = -10.0f) {
-        auto* arrow = manager->PoolManager()->Create<Arrow>();
-        arrow->GetObject().SetParent(&view, false);
-        arrow->GroudPosY = ground;
-        manager->AddEntity(*arrow);
-        arrow->HasTarget()->Target = target;
-        arrow->SetFaction(Faction::Ally);
-        arrow->AttackDamage = 10.0f;
-        arrow->Shoot(from, to);
-        return arrow;
-    }
-};
+class ArrowTest : public BattleFixture {};
 
 struct ArcCase {
     float length;
@@ -200,7 +187,7 @@ struct ArcCase {
 TEST_F(ArrowTest, TheArcFollowsTheHorizontalLength) {
     for (const ArcCase& c : {ArcCase{4.0f, 0.5f, 4.0f}, ArcCase{4.01f, 0.8f, 6.0f}, ArcCase{7.0f, 1.2f, 8.0f},
                              ArcCase{9.5f, 1.5f, 10.0f}}) {
-        Arrow* arrow = Fire(nullptr, {0, 0}, {c.length, 0});
+        Arrow* arrow = FireArrow(nullptr, {0, 0}, {c.length, 0});
         EXPECT_FLOAT_EQ(arrow->LaunchHeight(), c.height) << c.length;
         EXPECT_FLOAT_EQ(arrow->Speed(), c.speed) << c.length;
         arrow->Kill();
@@ -208,7 +195,7 @@ TEST_F(ArrowTest, TheArcFollowsTheHorizontalLength) {
 }
 
 TEST_F(ArrowTest, MidwayTheArrowIsExactlyItsLaunchHeightAboveTheLine) {
-    Arrow* arrow = Fire(nullptr, {0, 0}, {8, 2});
+    Arrow* arrow = FireArrow(nullptr, {0, 0}, {8, 2});
     arrow->UpdateState(0.5f);  // 8 × 0.5 = 4: half of the way
     EXPECT_NEAR(arrow->Position().x, 4.0f, 1e-5f);
     EXPECT_NEAR(arrow->Position().y, 1.0f + 1.2f, 1e-5f);
@@ -222,7 +209,7 @@ TEST_F(ArrowTest, MidwayTheArrowIsExactlyItsLaunchHeightAboveTheLine) {
 }
 
 TEST_F(ArrowTest, AFlightWithoutHorizontalLengthLandsAtOnce) {
-    Arrow* arrow = Fire(nullptr, {3, 2}, {3, 0});
+    Arrow* arrow = FireArrow(nullptr, {3, 2}, {3, 0});
     arrow->UpdateState(0.02f);
     EXPECT_TRUE(std::isfinite(arrow->Position().x) && std::isfinite(arrow->Position().y));
     EXPECT_FLOAT_EQ(arrow->Position().y, 0.0f);
@@ -231,12 +218,12 @@ TEST_F(ArrowTest, AFlightWithoutHorizontalLengthLandsAtOnce) {
 }
 
 TEST_F(ArrowTest, AnArrowBackFromThePoolIsNotRemovedByTheTimerOfItsLastLife) {
-    Arrow* arrow = Fire(nullptr, {3, 2}, {3, 0});
+    Arrow* arrow = FireArrow(nullptr, {3, 2}, {3, 0});
     arrow->UpdateState(0.02f);  // lodged: removed 3 s from now
     Run(1.0f);
     arrow->Kill();
     Run(0.02f);
-    ASSERT_EQ(Fire(nullptr, {3, 2}, {3, 0}), arrow);
+    ASSERT_EQ(FireArrow(nullptr, {3, 2}, {3, 0}), arrow);
     arrow->UpdateState(0.02f);  // lodged again, about 1 s later
     Run(2.5f);
     EXPECT_TRUE(arrow->IsRegistered());
@@ -245,7 +232,7 @@ TEST_F(ArrowTest, AnArrowBackFromThePoolIsNotRemovedByTheTimerOfItsLastLife) {
 }
 
 TEST_F(ArrowTest, BelowTheShootersGroundLineTheArrowLodgesInTheGround) {
-    Arrow* arrow = Fire(nullptr, {0, 0.5f}, {8, 0.5f}, 0.6f);
+    Arrow* arrow = FireArrow(nullptr, {0, 0.5f}, {8, 0.5f}, 0.6f);
     Run(0.02f);
     EXPECT_TRUE(arrow->IsDying());
     EXPECT_LT(arrow->Position().x, 8.0f);
@@ -255,7 +242,7 @@ TEST_F(ArrowTest, TheArrowHurtsOnlyItsTargetAndOnlyOnceThroughAllItsColliders) {
     auto* target = Spawn<Swordmen>(*foe, {4, 0}, {.hp = 100});
     auto* bystander = Spawn<Swordmen>(*foe, {2, 0}, {.hp = 100});
     target->GetObject().GetComponent<CanAttachArrow>()->Destroy();  // an unarmoured target: the arrow flies on
-    Arrow* arrow = Fire(target, {0, 0.5f}, {5, 0.5f});
+    Arrow* arrow = FireArrow(target, {0, 0.5f}, {5, 0.5f});
     for (Collider2D* c : bystander->GetObject().GetComponentsInChildren<Collider2D>()) arrow->OnHit(*c);
     for (Collider2D* c : target->GetObject().GetComponentsInChildren<Collider2D>()) arrow->OnHit(*c);
     EXPECT_FLOAT_EQ(bystander->Health(), 100.0f);
@@ -265,7 +252,7 @@ TEST_F(ArrowTest, TheArrowHurtsOnlyItsTargetAndOnlyOnceThroughAllItsColliders) {
 
 TEST_F(ArrowTest, AnArrowLodgesInABodyThatTakesArrowsAndStillHurtsIt) {
     auto* target = Spawn<Swordmen>(*foe, {4, 0}, {.hp = 100});
-    Arrow* arrow = Fire(target, {0, 0.5f}, {5, 0.5f});
+    Arrow* arrow = FireArrow(target, {0, 0.5f}, {5, 0.5f});
     Run(0.8f);
     EXPECT_FLOAT_EQ(target->Health(), 90.0f);
     EXPECT_TRUE(arrow->IsDying());

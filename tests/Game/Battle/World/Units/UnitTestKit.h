@@ -17,8 +17,10 @@
 #include "Game/Battle/World/EntityManager.h"
 #include "Game/Battle/World/HasFaction.h"
 #include "Game/Battle/World/HasHealth.h"
+#include "Game/Battle/World/HasTarget.h"
 #include "Game/Battle/World/PoolManager.h"
 #include "Game/Battle/World/ScheduleManager.h"
+#include "Game/Battle/World/Units/Archer.h"
 #include "Game/Battle/World/Units/RearrangeSoldier.h"
 #include "Game/Battle/World/Units/Soldier.h"
 #include "Game/Battle/World/Updater.h"
@@ -156,6 +158,19 @@ protected:
     }
 
     // Advances the battle by whole fixed steps of 0.02 s.
+    // An ally's arrow from the pool, shot under the view from `from` to `to`, landing at `ground`.
+    Arrow* FireArrow(Soldier* target, Engine::Vec2 from, Engine::Vec2 to, float ground = -10.0f) {
+        auto* arrow = manager->PoolManager()->Create<Arrow>();
+        arrow->GetObject().SetParent(&view, false);
+        arrow->GroudPosY = ground;
+        manager->AddEntity(*arrow);
+        arrow->HasTarget()->Target = target;
+        arrow->SetFaction(Faction::Ally);
+        arrow->AttackDamage = 10.0f;
+        arrow->Shoot(from, to);
+        return arrow;
+    }
+
     void Run(float seconds) {
         const int steps = static_cast<int>(seconds / 0.02f + 0.5f);
         for (int i = 0; i < steps; ++i) manager->ProcessUpdate(0.02f);
